@@ -40,12 +40,14 @@ MusicDrill::MusicDrill(ProblemSet& set, const KeySettings& keys, DrillResult& re
         token += unit.keys.size();
         f.notes.push_back(note);
       }
+      freshFlexible_.push_back(f);
       flexibleLines_.push_back(std::move(f));
     }
     // A line with a character no key types (a NUL or control byte from a
     // damaged file) could never be finished: it counts as typed when it
     // comes up. An empty line stays a line without keys, as always.
     typeable_.push_back(isTypeableRomaji(line.romaji));
+    fresh_.push_back(line);
     set_.romaji[idx] = std::move(line.romaji);
     queues_.emplace_back(std::move(line.tokens));
   }
@@ -140,6 +142,30 @@ MusicDrill::KeyResult MusicDrill::typeFlexible(char16_t k) {
     guide_ = line.matcher.guide();
   }
   return r;
+}
+
+int MusicDrill::remainingKeys() const {
+  if (!loaded_ || cleared()) return 0;
+  if (flexible_) return static_cast<int>(guide_.size());
+  return static_cast<int>(set_.romaji[static_cast<std::size_t>(curLine_)].size());
+}
+
+void MusicDrill::leaveLine() {
+  if (!loaded_ || cleared()) return;
+  KeyResult ignored;
+  finishLine(ignored);
+}
+
+void MusicDrill::restartLine() {
+  if (!loaded_ || cleared()) return;
+  const auto idx = static_cast<std::size_t>(curLine_);
+  set_.romaji[idx] = fresh_[idx].romaji;
+  queues_[idx] = NoteQueue(fresh_[idx].tokens);
+  if (flexible_) {
+    flexibleLines_[idx] = freshFlexible_[idx];
+    guide_ = flexibleLines_[idx].matcher.guide();
+  }
+  if (recorder_) recorder_->questionShown();
 }
 
 std::u16string_view MusicDrill::title() const { return loaded_ ? std::u16string_view(set_.title) : std::u16string_view(); }

@@ -66,6 +66,13 @@ class MusicDrill {
   // character still expected.
   KeyResult type(char16_t k);
 
+  // For a drill on the clock (演奏): the keys still to type on the current
+  // line, giving up the line (the next one comes up, as after its last key)
+  // and starting it over from its first key.
+  int remainingKeys() const;
+  void leaveLine();
+  void restartLine();
+
   // Unload: resets the output (silencing the last note) and closes it.
   // Only once, and only when the load opened it.
   void close();
@@ -89,6 +96,10 @@ class MusicDrill {
   std::u16string_view lineText() const;
   std::u16string_view reading() const;
   std::u16string_view remaining() const;
+
+  // Lyric and reading of any line (the reading once the load normalized it).
+  std::u16string_view textOf(int i) const { return loaded_ ? at(set_.text, i) : std::u16string_view(); }
+  std::u16string_view readingOf(int i) const { return loaded_ ? at(set_.reading, i) : std::u16string_view(); }
 
   // A mark is shown for every line of a loaded song until it is complete;
   // it is done (black) once its line has been typed.
@@ -117,9 +128,11 @@ class MusicDrill {
   int curLine_ = 0;
   std::int16_t soundingNote_ = 0;
   std::vector<NoteQueue> queues_;
+  std::vector<PreparedLine> fresh_;  // each line as prepared, for restartLine()
   std::vector<bool> typeable_;  // per line: every key of it exists
   bool flexible_ = false;
   std::vector<FlexibleLine> flexibleLines_;
+  std::vector<FlexibleLine> freshFlexible_;
   std::u16string guide_;  // what remaining() shows in flexible mode
 };
 

@@ -43,9 +43,9 @@ constexpr SongLine kTulip[] = {
 };
 
 constexpr Song kSongs[kBuiltInSongCount] = {
-    {u"大きな古時計", kOokinaFurudokei},
-    {u"アルプス一万尺", kAlps},
-    {u"チューリップ", kTulip},
+    {u"大きな古時計", kOokinaFurudokei, 88},
+    {u"アルプス一万尺", kAlps, 120},
+    {u"チューリップ", kTulip, 100},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ struct SongLine {
 struct Song {
   std::u16string_view title;
   std::span<const SongLine> lines;
+  int bpm = 0;  // the tempo 演奏 plays it at: one note group per beat
 };
 
 // Songs of the buttons m1_b, m2_b, m3_b.
