@@ -235,4 +235,16 @@ std::u16string_view TempoRun::remaining() const {
   return drill_->remaining();
 }
 
+void playKeyLog(TempoRun& run, std::span<const TimedKey> keys) {
+  run.start(-run.grid().beatMs(kCountInBeats));
+  for (const TimedKey& k : keys) run.type(k.ms, k.key);
+  if (run.ended()) return;
+  if (run.settings().repeatLine) {
+    run.advance(run.windowEndMs());
+    return;
+  }
+  // Every step sounds a tick or closes a window, so this ends with the song.
+  while (!run.ended()) run.advance(run.nextEventMs());
+}
+
 }  // namespace lk

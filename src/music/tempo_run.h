@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,5 +178,17 @@ class TempoRun {
   int misses_ = 0;
   std::vector<TempoLineResult> results_;
 };
+
+// A key of a scripted run, its time counted from the first line's start.
+struct TimedKey {
+  std::int64_t ms = 0;
+  char16_t key = 0;
+};
+
+// Plays a key log on a fresh run: the count-in before 0, each key at its
+// time (in order), then the rest of the song. Without 行をくり返す the run
+// ends with the song; with it, the run stops at the end of the window the
+// log ends in (as the learner leaves with メニューへ).
+void playKeyLog(TempoRun& run, std::span<const TimedKey> keys);
 
 }  // namespace lk

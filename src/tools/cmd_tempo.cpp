@@ -3,6 +3,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/text.h"
 #include "music/music_menu.h"
@@ -113,8 +114,7 @@ int tempoScore(const std::vector<std::string>& args, Io& io) {
   TempoArgs t = parseTempoArgs(args, true);
   SilentMidi midi;
   TempoRun run(t.set, t.keys, &midi, nullptr, t.tempo);
-  // The log's times count from the first line's start: the count-in lies before 0.
-  run.start(-run.grid().beatMs(kCountInBeats));
+  std::vector<TimedKey> keys;
   std::int64_t last = std::numeric_limits<std::int64_t>::min();
   int lineNo = 0;
   for (const std::string& line : readLines(io.in)) {
@@ -133,15 +133,9 @@ int tempoScore(const std::vector<std::string>& args, Io& io) {
       throw InputError{"line " + std::to_string(lineNo) + ": not 'ms key'"};
     if (ms < last) throw InputError{"line " + std::to_string(lineNo) + ": earlier than the line before"};
     last = ms;
-    run.type(ms, key.front());
+    keys.push_back({ms, key.front()});
   }
-  // Without 行をくり返す the song ends with its last window; with it, the
-  // run stops where the log does, at the end of the window it is in.
-  if (!run.settings().repeatLine) {
-    while (!run.ended()) run.advance(run.nextEventMs());
-  } else if (!run.ended()) {
-    run.advance(run.windowEndMs());
-  }
+  playKeyLog(run, keys);
   io.out << run.score() << ' ' << tempoRankName(run.rank()) << ' ' << run.inTime() << ' ' << run.lost() << ' '
          << run.misses() << ' ' << run.maxCombo() << '\n';
   io.out.flush();
