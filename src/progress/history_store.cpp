@@ -91,6 +91,20 @@ ALTER TABLE runs ADD COLUMN flexible INTEGER NOT NULL DEFAULT 0;
 DELETE FROM run_keys;
 )sql";
 
+// Version 5: what a run of 演奏 adds to its row (score, rank, tempo), in a
+// table of its own so that it comes after any version 4 has made, whether
+// or not that ran first.
+constexpr const char* kUpgradeTo5 = R"sql(
+CREATE TABLE IF NOT EXISTS tempo_runs(
+  run_id INTEGER PRIMARY KEY REFERENCES runs(id) ON DELETE CASCADE,
+  score INTEGER NOT NULL,
+  rank TEXT NOT NULL,
+  percent INTEGER NOT NULL,
+  bpm INTEGER NOT NULL,
+  repeat_line INTEGER NOT NULL
+);
+)sql";
+
 HistoryStore::Status statusOf(int rc) {
   switch (rc & 0xff) {
     case SQLITE_OK:
@@ -150,6 +164,7 @@ class Statement {
   }
 
   std::int64_t integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+  bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
   std::string_view text(int col) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))) : std::string_view();
@@ -254,6 +269,9 @@ int upgradeTo3(sqlite3* db) {
   }
   return all.rc() == SQLITE_DONE ? SQLITE_OK : all.rc();
 }
+
+// Version 4 (or 3) to 5: the table of 演奏; no run kept so far is one.
+int upgradeTo5(sqlite3* db) { return exec(db, kUpgradeTo5); }
 
 RunSummary readSummary(const Statement& s) {
   RunSummary r;
@@ -554,6 +572,7 @@ HistoryStore::Status HistoryStore::prepareSchema(Mode mode) {
     if (version_ == 0) rc = exec(db_, kSchemaVersion1);
     if (rc == SQLITE_OK && version_ <= 1) rc = upgradeTo2(db_);
     if (rc == SQLITE_OK && version_ <= 2) rc = upgradeTo3(db_);
+    if (rc == SQLITE_OK && version_ <= 4) rc = upgradeTo5(db_);
     if (rc == SQLITE_OK) rc = exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     if (rc != SQLITE_OK) return fail(rc);
     version_ = kSchemaVersion;
@@ -590,6 +609,18 @@ int HistoryStore::insertRun(RunRecord& run) {
   if (!k.run()) return k.rc();
   const int rc = writeTallies(db_, id, run.keys, run.units);
   if (rc != SQLITE_OK) return rc;
+  if (run.tempo) {
+    Statement t(db_,
+                "INSERT INTO tempo_runs(run_id, score, rank, percent, bpm, repeat_line) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!t.ok()) return t.rc();
+    t.bind(1, id);
+    t.bind(2, run.tempo->score);
+    t.bind(3, run.tempo->rank);
+    t.bind(4, run.tempo->percent);
+    t.bind(5, run.tempo->bpm);
+    t.bind(6, run.tempo->repeatLine ? 1 : 0);
+    if (!t.run()) return t.rc();
+  }
   run.id = id;
   return SQLITE_OK;
 }
@@ -664,6 +695,14 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
       r.flexible = sum.flexible;
       r.units = decodeUnits(s.text(13));
       if (!decodeKeystrokes(s.blob(14), r.keys)) r.keys.clear();
+      if (r.mode == DrillMode::Tempo) {
+        Statement t(db_, "SELECT score, rank, percent, bpm, repeat_line FROM tempo_runs WHERE run_id = ?1");
+        t.bind(1, r.id);
+        if (t.step()) {
+          r.tempo = TempoFigures{static_cast<int>(t.integer(0)), std::string(t.text(1)), static_cast<int>(t.integer(2)),
+                                 static_cast<int>(t.integer(3)), t.integer(4) != 0};
+        }
+      }
       out.push_back(std::move(r));
     }
     lastStatus_ = statusOf(s.rc());
@@ -671,6 +710,19 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
     if (lastStatus_ != Status::Ok) break;
   }
   return out;
+}
+
+std::optional<int> HistoryStore::bestTempoScore(std::u16string_view title, int percent) const {
+  Statement s(db_,
+              "SELECT max(t.score) FROM tempo_runs AS t JOIN runs ON runs.id = t.run_id"
+              " WHERE runs.mode = ?1 AND runs.title = ?2 AND t.percent = ?3 AND t.repeat_line = 0");
+  s.bind(1, drillModeName(DrillMode::Tempo));
+  s.bind(2, toUtf8(title));
+  s.bind(3, percent);
+  std::optional<int> best;
+  if (s.step() && !s.isNull(0)) best = static_cast<int>(s.integer(0));
+  lastStatus_ = statusOf(s.rc());
+  return best;
 }
 
 HistoryTotals HistoryStore::totals(const RunFilter& filter) const {

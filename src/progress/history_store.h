@@ -73,7 +73,7 @@ struct RunFilter {
 
 class HistoryStore {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 5;
 
   enum class Status {
     Ok,
@@ -135,6 +135,10 @@ class HistoryStore {
   // The units with the highest miss rate over the last `last` runs (units
   // never missed are left out), at most `limit`.
   std::vector<TallyRow> weakestUnits(int last, int limit) const;
+
+  // The best score of 演奏 kept for the song `title` at `percent` % tempo,
+  // runs with 行をくり返す left out; nothing when there is none.
+  std::optional<int> bestTempoScore(std::u16string_view title, int percent) const;
 
   Status lastStatus() const { return lastStatus_; }
 

@@ -42,7 +42,8 @@ void finishRun(AppState& state, RunRecord record, DrillMode mode, int questions)
       run.accuracy = accuracyScore(r.charCount, r.missCount);
       break;
     }
-    case DrillMode::Music: {
+    case DrillMode::Music:
+    case DrillMode::Tempo: {  // 演奏 is the music drill on the clock
       const int hits = static_cast<int>(std::count_if(run.keys.begin(), run.keys.end(),
                                                       [](const Keystroke& k) { return k.hit; }));
       // From the first key to the clear: the song's clock starts with its first line shown.

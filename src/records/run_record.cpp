@@ -6,7 +6,7 @@ namespace lk {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kModeNames = {"word", "char", "music", "course"};
+constexpr std::array<std::string_view, 5> kModeNames = {"word", "char", "music", "course", "tempo"};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // fills it; the history store and the analyses read it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,9 @@
 
 namespace lk {
 
-enum class DrillMode { Word, Char, Music, Course };
+enum class DrillMode { Word, Char, Music, Course, Tempo };
 
-// "word", "char", "music", "course": the names of the store and the tool.
+// "word", "char", "music", "course", "tempo" (演奏): the names of the store and the tool.
 std::string_view drillModeName(DrillMode mode);
 // Inverse of drillModeName; false for an unknown name.
 bool parseDrillMode(std::string_view name, DrillMode& mode);
@@ -35,6 +36,17 @@ struct Keystroke {
   bool operator==(const Keystroke&) const = default;
 };
 
+// What a run of 演奏 adds: its score and rank, and the tempo it was played at.
+struct TempoFigures {
+  int score = 0;
+  std::string rank;  // "S" … "E"
+  int percent = 100;  // テンポ
+  int bpm = 0;        // the song's own tempo
+  bool repeatLine = false;  // 行をくり返す: practice, not a best score
+
+  bool operator==(const TempoFigures&) const = default;
+};
+
 struct RunRecord {
   std::int64_t id = 0;  // the store's id once kept; 0 before
   DrillMode mode = DrillMode::Word;
@@ -50,6 +62,7 @@ struct RunRecord {
   std::string settings;  // the key settings in force, see describeKeySettings
   std::vector<std::u16string> units;  // each unit once, in order of first use
   std::vector<Keystroke> keys;
+  std::optional<TempoFigures> tempo;  // mode Tempo only
 
   std::u16string_view unitOf(const Keystroke& k) const {
     return k.unit < units.size() ? std::u16string_view(units[k.unit]) : std::u16string_view();

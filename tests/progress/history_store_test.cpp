@@ -292,6 +292,95 @@ TEST_F(HistoryStoreTest, UpgradeKeepsWhetherARunWasFlexibleAndFilesHitsByTheKeyT
   EXPECT_EQ(store->records({flexible.id})[0], flexible);
 }
 
+// A run of 演奏 of `title` at `percent` % scoring `score`.
+RunRecord tempoRun(std::mt19937& gen, std::u16string title, int percent, int score, bool repeat = false) {
+  RunRecord r = randomRun(gen, 8, DrillMode::Tempo, std::move(title));
+  r.tempo = TempoFigures{score, "A", percent, 120, repeat};
+  return r;
+}
+
+TEST_F(HistoryStoreTest, KeepsTheScoreRankAndTempoOfATempoRun) {
+  std::mt19937 gen(11);
+  auto store = open();
+  ASSERT_TRUE(store);
+  RunRecord run = tempoRun(gen, u"アルプス一万尺", 75, 1234);
+  RunRecord music = randomRun(gen, 8, DrillMode::Music, u"アルプス一万尺");
+  ASSERT_EQ(store->addRun(run), Status::Ok);
+  ASSERT_EQ(store->addRun(music), Status::Ok);
+  const auto back = store->records({run.id, music.id});
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0], run);
+  EXPECT_EQ(back[0].tempo->rank, "A");
+  EXPECT_FALSE(back[1].tempo.has_value());
+  EXPECT_EQ(store->runs(0, RunFilter{DrillMode::Tempo, std::nullopt}).size(), 1u);
+}
+
+TEST_F(HistoryStoreTest, BestTempoScoreIsPerSongAndTempoWithoutPracticeRuns) {
+  std::mt19937 gen(12);
+  auto store = open();
+  ASSERT_TRUE(store);
+  std::vector<RunRecord> runs = {
+      tempoRun(gen, u"チューリップ", 100, 300),  tempoRun(gen, u"チューリップ", 100, 520),
+      tempoRun(gen, u"チューリップ", 100, 410),  tempoRun(gen, u"チューリップ", 50, 900),
+      tempoRun(gen, u"チューリップ", 100, 999, true),  // 行をくり返す
+      tempoRun(gen, u"大きな古時計", 100, 700),
+  };
+  ASSERT_EQ(store->addRuns(runs), Status::Ok);
+  const struct {
+    std::u16string_view title;
+    int percent;
+    std::optional<int> best;
+  } cases[] = {
+      {u"チューリップ", 100, 520}, {u"チューリップ", 50, 900}, {u"チューリップ", 150, std::nullopt},
+      {u"大きな古時計", 100, 700}, {u"アルプス一万尺", 100, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store->bestTempoScore(c.title, c.percent), c.best) << c.percent;
+}
+
+// The third layout: the second with the flexible column, tallies filed by the key typed.
+void writeVersion3(const std::filesystem::path& p, const std::vector<RunRecord>& runs, const char* more = "") {
+  writeVersion2(p, runs);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
+  const std::string sql = std::string("ALTER TABLE runs ADD COLUMN flexible INTEGER NOT NULL DEFAULT 0;") + more +
+                          (std::string(more).empty() ? "PRAGMA user_version = 3;" : "");
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST_F(HistoryStoreTest, UpgradesToTheTempoTableFromVersionThreeOrFour) {
+  // Version 4 is stood in for by a table of its own: the upgrade must keep it.
+  const struct {
+    const char* name;
+    const char* more;
+  } cases[] = {
+      {"version 3", ""},
+      {"version 4", "CREATE TABLE questions(run_id INTEGER, text TEXT); INSERT INTO questions VALUES(1, 'q');"
+                    "PRAGMA user_version = 4;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path());
+    std::mt19937 gen(13);
+    const RunRecord old = randomRun(gen, 10);
+    writeVersion3(path(), {old}, c.more);
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->schemaVersion(), 5);
+    ASSERT_EQ(store->runs().size(), 1u);
+    EXPECT_EQ(store->records(store->lastRunIds(1))[0].keys, old.keys);
+    RunRecord run = tempoRun(gen, u"チューリップ", 100, 250);
+    ASSERT_EQ(store->addRun(run), Status::Ok);
+    EXPECT_EQ(store->bestTempoScore(u"チューリップ", 100), 250);
+    store.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().string().c_str(), &db), SQLITE_OK);
+    const bool four = std::string(c.more).size() > 0;
+    EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM questions", nullptr, nullptr, nullptr) == SQLITE_OK, four);
+    sqlite3_close(db);
+  }
+}
+
 TEST_F(HistoryStoreTest, FailedUpgradeLeavesTheFileAsItWas) {
   std::mt19937 gen(5);
   writeVersion1(path(), {randomRun(gen, 20), randomRun(gen, 20)}, true);

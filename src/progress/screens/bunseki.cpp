@@ -47,6 +47,8 @@ QString modeText(DrillMode m) {
       return QStringLiteral("ミュージック");
     case DrillMode::Course:
       return QStringLiteral("コース");
+    case DrillMode::Tempo:
+      return QStringLiteral("演奏");
   }
   return {};
 }
@@ -397,7 +399,7 @@ void AnalysisScreen::layoutChosen(int index) {
 void AnalysisScreen::fillFilters() {
   mode_c_->clear();
   mode_c_->addItem(QStringLiteral("すべてのモード"), -1);
-  for (DrillMode m : {DrillMode::Word, DrillMode::Char, DrillMode::Music, DrillMode::Course}) {
+  for (DrillMode m : {DrillMode::Word, DrillMode::Char, DrillMode::Music, DrillMode::Tempo, DrillMode::Course}) {
     mode_c_->addItem(modeText(m), static_cast<int>(m));
   }
   course_c_->clear();
