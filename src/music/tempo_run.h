@@ -24,6 +24,7 @@
 #include "music/midi_output.h"
 #include "music/music_drill.h"
 #include "music/tempo_timeline.h"
+#include "records/app_options.h"  // the range of the latency offset
 #include "records/drill_result.h"
 #include "records/problem_set.h"
 
@@ -32,8 +33,6 @@ namespace lk {
 class KeystrokeRecorder;
 class MessageBoxes;
 
-inline constexpr int kLatencyOffsetMinMs = -200;
-inline constexpr int kLatencyOffsetMaxMs = 200;
 
 // Points: a key in time, a miss; a finished line adds its time left in
 // tenths of a second.

@@ -8,6 +8,10 @@ namespace lk {
 
 enum class KeyboardLayout { Jis, Us };
 
+// The range of AppOptions::latencyOffsetMs.
+inline constexpr int kLatencyOffsetMinMs = -200;
+inline constexpr int kLatencyOffsetMaxMs = 200;
+
 struct AppOptions {
   // false: the drills expect exactly the key settings' spelling;
   // true: any spelling an input method accepts is a hit.
@@ -21,6 +25,9 @@ struct AppOptions {
   // A bar in the word drill of a fixed course: keys typed now against the
   // course's best run at the same moment.
   bool ghost = false;
+  // 演奏: milliseconds the beat is shifted against the keys, for a machine
+  // whose sound lags (positive: keys are judged that much earlier).
+  int latencyOffsetMs = 0;
 
   bool operator==(const AppOptions&) const = default;
 };

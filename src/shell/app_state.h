@@ -9,6 +9,7 @@
 #include "records/ranking_file.h"
 #include "records/progress_state.h"
 #include "records/app_options.h"
+#include "records/music_choice.h"
 #include "records/screen_position.h"
 #include "shell/services.h"
 
@@ -24,6 +25,7 @@ struct AppState {
   RankingTable ranking;
   ScreenPosition position;
   AppOptions options;  // luminakey.ini
+  MusicChoice music;   // 練習 or 演奏, as the music menu left it
   Services services;  // pointers owned by the app or the test
   ProgressState progress;  // the keystroke record of the last drill
 };

@@ -1,10 +1,17 @@
 #include "music/screens/midi_menu.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 
 #include "shell/screens/screen_widgets.h"
 #include "shell/app_state.h"
 #include "shell/screens/picture_button.h"
+#include "music/tempo_timeline.h"
+#include "progress/run_keeping.h"
 
 namespace lk {
 
@@ -49,7 +56,41 @@ MusicMenuScreen::MusicMenuScreen(ScreenHost& host) : Screen(ScreenId::midi_menu,
     b->setColor(s.color);
     const BuiltInSong song = s.song;
     connect(b, &QPushButton::clicked, this, [this, song] { startSong(song); });
+    QLabel* best = addLabel(c, QStringLiteral("best_l_%1").arg(static_cast<int>(s.song)), QString(),
+                            QRect(452, s.top + 18, 170, 28), 11, Qt::AlignLeft | Qt::AlignVCenter);
+    best_l_[static_cast<std::size_t>(static_cast<int>(s.song) - 1)] = best;
   }
+
+  // How the songs are played.
+  auto* mode = new QButtonGroup(this);
+  renshuu_o_ = new QRadioButton(QStringLiteral("練習"), c);
+  renshuu_o_->setObjectName(QStringLiteral("renshuu_o"));
+  // Sized to their captions: a button takes clicks on its indicator and text only.
+  renshuu_o_->move(36, 124);
+  renshuu_o_->resize(renshuu_o_->sizeHint());
+  ensou_o_ = new QRadioButton(QStringLiteral("演奏"), c);
+  ensou_o_->setObjectName(QStringLiteral("ensou_o"));
+  ensou_o_->move(36, 154);
+  ensou_o_->resize(ensou_o_->sizeHint());
+  mode->addButton(renshuu_o_);
+  mode->addButton(ensou_o_);
+  QLabel* tempo_l = addLabel(c, QStringLiteral("tempo_l"), QStringLiteral("テンポ"), QRect(36, 194, 140, 22), 11);
+  tempo_n_ = new QSpinBox(c);
+  tempo_n_->setObjectName(QStringLiteral("tempo_n"));
+  tempo_n_->setRange(kTempoPercentMin, kTempoPercentMax);
+  tempo_n_->setSingleStep(10);
+  tempo_n_->setSuffix(QStringLiteral(" %"));
+  tempo_n_->setAccessibleName(tempo_l->text());
+  if (auto* edit = tempo_n_->findChild<QLineEdit*>()) edit->setAccessibleName(tempo_l->text());
+  tempo_n_->setGeometry(36, 218, 110, 28);
+  tempo_l->setBuddy(tempo_n_);
+  kurikaesi_ch_ = new QCheckBox(QStringLiteral("行をくり返す"), c);
+  kurikaesi_ch_->setObjectName(QStringLiteral("kurikaesi_ch"));
+  kurikaesi_ch_->move(36, 260);
+  kurikaesi_ch_->resize(kurikaesi_ch_->sizeHint());
+  connect(ensou_o_, &QRadioButton::toggled, this, &MusicMenuScreen::keepChoice);
+  connect(tempo_n_, &QSpinBox::valueChanged, this, &MusicMenuScreen::keepChoice);
+  connect(kurikaesi_ch_, &QCheckBox::toggled, this, &MusicMenuScreen::keepChoice);
 
   // The file row along the bottom.
   addPanel(c, QStringLiteral("file_panel"), QRect(20, 392, 600, 72),
@@ -70,11 +111,47 @@ MusicMenuScreen::MusicMenuScreen(ScreenHost& host) : Screen(ScreenId::midi_menu,
 
 MusicMenuScreen::~MusicMenuScreen() = default;
 
-void MusicMenuScreen::load() { state().problems.title.clear(); }
+void MusicMenuScreen::load() {
+  state().problems.title.clear();
+  const MusicChoice choice = state().music;  // the controls' signals write it back
+  (choice.tempoMode ? ensou_o_ : renshuu_o_)->setChecked(true);
+  tempo_n_->setValue(choice.tempoPercent);
+  kurikaesi_ch_->setChecked(choice.repeatLine);
+  keepChoice();
+}
+
+void MusicMenuScreen::keepChoice() {
+  MusicChoice& m = state().music;
+  m.tempoMode = ensou_o_->isChecked();
+  m.tempoPercent = tempo_n_->value();
+  m.repeatLine = kurikaesi_ch_->isChecked();
+  tempo_n_->setEnabled(m.tempoMode);
+  kurikaesi_ch_->setEnabled(m.tempoMode);
+  showBest();
+}
+
+void MusicMenuScreen::showBest() {
+  const bool tempo = state().music.tempoMode;
+  std::unique_ptr<HistoryStore> store;
+  if (tempo && services().folder) {
+    HistoryStore::Status status;
+    store = openHistoryToRead(*services().folder, status);
+  }
+  for (int i = 0; i < kBuiltInSongCount; ++i) {
+    QLabel* label = best_l_[static_cast<std::size_t>(i)];
+    const auto best = store ? store->bestTempoScore(builtInSong(static_cast<BuiltInSong>(i + 1)).title,
+                                                    state().music.tempoPercent)
+                            : std::nullopt;
+    label->setText(best ? QStringLiteral("ベスト %1").arg(*best) : QString());
+  }
+}
+
+void MusicMenuScreen::start() { handOver(state().music.tempoMode ? ScreenId::midi_ensou : ScreenId::midi_tra); }
 
 void MusicMenuScreen::startSong(BuiltInSong song) {
   fillWithSong(state().problems, song);
-  handOver(ScreenId::midi_tra);
+  state().music.bpm = builtInSong(song).bpm;
+  start();
 }
 
 void MusicMenuScreen::readProblemFile() {
@@ -92,7 +169,8 @@ void MusicMenuScreen::startFile() {
     if (services().messages) services().messages->show(refusal);
     return;
   }
-  handOver(ScreenId::midi_tra);
+  state().music.bpm = kProblemFileBpm;
+  start();
 }
 
 }  // namespace lk

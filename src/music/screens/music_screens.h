@@ -1,6 +1,6 @@
 #pragma once
 
-// The music screens: midi_menu and midi_tra.
+// The music screens: midi_menu, midi_tra and midi_ensou (演奏).
 
 namespace lk {
 

@@ -1,7 +1,9 @@
 #include "shell/screens/options_screen.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <algorithm>
 
 #include "shell/app_state.h"
@@ -17,7 +19,7 @@ using ui::addLabel;
 namespace {
 
 constexpr int kWidth = 440;
-constexpr int kHeight = 340;
+constexpr int kHeight = 380;
 constexpr int kTop = 64;
 constexpr int kLineHeight = 40;
 
@@ -44,11 +46,25 @@ OptionsScreen::OptionsScreen(ScreenHost& host) : Screen(ScreenId::options, host)
   cue_ = addChoice(3, QStringLiteral("cue"), QStringLiteral("ミスの合図"), QStringLiteral("On"), QStringLiteral("Off"));
   ghost_ = addChoice(4, QStringLiteral("ghost"), QStringLiteral("ゴースト"), QStringLiteral("On"), QStringLiteral("Off"));
 
-  auto* set = ui::addButton(c, QStringLiteral("set_b"), QStringLiteral("変 更"), QRect(170, 280, 100, 34));
+  // 演奏's shift of the beat against the keys, for a machine whose sound lags.
+  const int offsetY = kTop + 5 * kLineHeight;
+  QLabel* offset_l = addLabel(c, QStringLiteral("offset_l"), QStringLiteral("タイミング補正"), QRect(16, offsetY, 140, 28), 0,
+                              Qt::AlignLeft | Qt::AlignVCenter, true);
+  offset_n_ = new QSpinBox(c);
+  offset_n_->setObjectName(QStringLiteral("offset_n"));
+  offset_n_->setRange(kLatencyOffsetMinMs, kLatencyOffsetMaxMs);
+  offset_n_->setSingleStep(10);
+  offset_n_->setSuffix(QStringLiteral(" ms"));
+  offset_n_->setAccessibleName(offset_l->text());
+  if (auto* edit = offset_n_->findChild<QLineEdit*>()) edit->setAccessibleName(offset_l->text());
+  offset_n_->setGeometry(170, offsetY, 110, 28);
+  offset_l->setBuddy(offset_n_);
+
+  auto* set = ui::addButton(c, QStringLiteral("set_b"), QStringLiteral("変 更"), QRect(170, 320, 100, 34));
   connect(set, &QPushButton::clicked, this, &OptionsScreen::store);
   setDefaultButton(set);
   auto* back = makeBackButton(c);
-  back->setGeometry(kWidth - 156, 278, 140, 38);
+  back->setGeometry(kWidth - 156, 318, 140, 38);
   connect(back, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -79,6 +95,7 @@ void OptionsScreen::load() {
   check(layout_, o.layout == KeyboardLayout::Us);
   check(cue_, !o.missCue);
   check(ghost_, !o.ghost);
+  offset_n_->setValue(o.latencyOffsetMs);
 }
 
 void OptionsScreen::store() {
@@ -88,6 +105,7 @@ void OptionsScreen::store() {
   o.layout = secondChecked(layout_) ? KeyboardLayout::Us : KeyboardLayout::Jis;
   o.missCue = !secondChecked(cue_);
   o.ghost = !secondChecked(ghost_);
+  o.latencyOffsetMs = offset_n_->value();
   // The choices are in force for this run whether or not the file takes them.
   host().announceOptionsChanged();
   if (!saveOptions(o, services().folder->dataFolder())) {

@@ -2,6 +2,8 @@
 
 #include <QButtonGroup>
 
+class QSpinBox;
+
 #include "shell/screens/screen.h"
 
 namespace lk {
@@ -29,6 +31,7 @@ class OptionsScreen : public Screen {
   QButtonGroup* layout_;
   QButtonGroup* cue_;
   QButtonGroup* ghost_;
+  QSpinBox* offset_n_;
 };
 
 }  // namespace lk

@@ -55,6 +55,7 @@ const Route kRoutes[] = {
     {ScreenId::ranking, ScreenId::ranking, nullptr},
     {ScreenId::midi_menu, ScreenId::midi_menu, nullptr},
     {ScreenId::midi_tra, ScreenId::midi_menu, "m2_b"},
+    {ScreenId::midi_ensou, ScreenId::midi_ensou, nullptr},  // no song: straight to its end
     {ScreenId::settei, ScreenId::settei, nullptr},
     {ScreenId::settei2, ScreenId::settei2, nullptr},
     {ScreenId::ed_select, ScreenId::ed_select, nullptr},
@@ -96,6 +97,7 @@ const PictureName kPictures[] = {
     {ScreenId::midi_menu, "orikaisi_b", "開始"},
     {ScreenId::midi_menu, "re_b", "Return"},
     {ScreenId::midi_tra, "re_b", "Return"},
+    {ScreenId::midi_ensou, "re_b", "Return"},
     {ScreenId::settei, "re_b", "Return"},
     {ScreenId::settei2, "re_b", "Return"},
 };

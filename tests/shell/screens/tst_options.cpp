@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 #include <fstream>
 #include <memory>
@@ -132,6 +133,32 @@ class TstOptions : public QObject {
     for (const char* c : {"hantei_o_0", "guide_o_1", "layout_o_0", "cue_o_0"}) QVERIFY(clickOption(c));
     QVERIFY(clickOption("set_b"));
     QCOMPARE(lk::loadOptions(h->fakes.folder.root), AppOptions{});
+  }
+
+  // 演奏's latency offset: shown, put in force, kept; a hand-edited value
+  // out of range or not a number loads as no shift.
+  void latencyOffsetIsKeptInTheIni() {
+    h->state.options.latencyOffsetMs = -40;
+    h->open(ScreenId::m_menu);
+    QVERIFY(h->triggerMenu(QStringLiteral("opt_m")));
+    auto* offset = options()->findChild<QSpinBox*>(QStringLiteral("offset_n"));
+    QVERIFY(offset);
+    QCOMPARE(offset->value(), -40);
+    QCOMPARE(offset->minimum(), -200);
+    QCOMPARE(offset->maximum(), 200);
+    offset->setValue(120);
+    QVERIFY(clickOption("set_b"));
+    QCOMPARE(h->state.options.latencyOffsetMs, 120);
+    QCOMPARE(lk::loadOptions(h->fakes.folder.root).latencyOffsetMs, 120);
+
+    // Each of a different length: QSettings may take a file rewritten in the
+    // same instant at the same size for the one it has cached.
+    for (const char* value : {"999", "-2000", "nothing"}) {
+      h->fakes.folder.write(lk::kOptionsFileName, std::string("[music]\nlatencyOffsetMs=") + value + "\n");
+      QVERIFY2(lk::loadOptions(h->fakes.folder.root).latencyOffsetMs == 0, value);
+    }
+    h->fakes.folder.write(lk::kOptionsFileName, "[music]\nlatencyOffsetMs=-200\n");
+    QCOMPARE(lk::loadOptions(h->fakes.folder.root).latencyOffsetMs, -200);
   }
 
   // A file that cannot be written: the choices stay in force for this run,

@@ -13,6 +13,7 @@
 
 #include "editors/screens/editor_screens.h"
 #include "fakes/fake_midi.h"
+#include "music/screens/midi_ensou.h"
 #include "music/screens/music_screens.h"
 #include "practice/screens/o_type.h"
 #include "practice/screens/practice_screens.h"
@@ -44,6 +45,12 @@ void finishOneCharDrill(GuiHarness& h) {
   auto* s = qobject_cast<lk::OneCharDrillScreen*>(h.current());
   for (int i = 0; i < 4; ++i) s->countdownTick();
   for (int i = 0; i < 60; ++i) s->clockTick();
+}
+
+// 演奏 with nothing typed: the clock runs past the song and the end shows.
+void finishTempo(GuiHarness& h) {
+  h.fakes.clock.ms += 600000;
+  qobject_cast<lk::TempoScreen*>(h.current())->tick();
 }
 
 struct Arrow {
@@ -93,6 +100,9 @@ std::vector<Arrow> arrows() {
       {S::midi_tra, {"m3_b"}, S::midi_menu, "kekka_b", S::midi_menu, typeThrough},
       {S::midi_tra, {"m3_b"}, S::midi_menu, "re_b", S::midi_menu},
       {S::midi_tra, {"m3_b"}, S::midi_menu, "bunseki_b", S::bunseki, typeThrough},
+      {S::midi_ensou, {"ensou_o", "m3_b"}, S::midi_menu, "re_b", S::midi_menu},
+      {S::midi_ensou, {"ensou_o", "m3_b"}, S::midi_menu, "menu_b", S::midi_menu, finishTempo},
+      {S::midi_ensou, {"ensou_o", "m3_b"}, S::midi_menu, "bunseki_b", S::bunseki, finishTempo},
       {S::bunseki, {"kiroku_b"}, S::t_menu, "re_b", S::t_menu},
       {S::settei, {}, S::settei, "next_b", S::settei2},
       {S::settei, {}, S::settei, "set_b", S::m_menu},
