@@ -418,6 +418,58 @@ def music_drill(song):
     wait_window("メニュー")
 
 
+def tempo_line(song):
+    step(f"music menu -> 演奏 at 50 % -> {song}: the count-in ticks, the first line typed in time")
+    press("メニュー", "push button", "Music")
+    wait_window("ミュージックメニュー")
+    press("ミュージックメニュー", "radio button", "演奏")
+    wait_until("演奏 chosen",
+               lambda: find(window("ミュージックメニュー"), "radio button", "演奏").getState().contains(
+                   pyatspi.STATE_CHECKED), 5)
+    tempo = find(window("ミュージックメニュー"), "spin button", "テンポ")
+    if tempo is None:
+        raise Failure("the music menu has no テンポ")
+    tempo.queryValue().currentValue = 50
+    wait_until("テンポ 50 %", lambda: tempo.queryValue().currentValue == 50, 5)
+    # The count-in is four beats at 60 bpm: only the metronome sounds in it.
+    recording = start_listening()
+    press("ミュージックメニュー", "push button", song)
+    wait_window("演奏")
+    # Labels: SCORE score COMBO combo lyric reading keys next count ...
+    def shown():
+        return labels_after("演奏", "COMBO") or [""] * 6
+    keys = wait_until("the first line's keys", lambda: shown()[3], 10)
+    if not re.fullmatch(r"[ -~]+", keys):
+        raise Failure(f"the first line shows no keys to type: {shown()}")
+    if os.environ.get("PULSE_SERVER"):
+        wait_until(f"the stream {SYNTH_STREAM!r} on the sound server", lambda: SYNTH_STREAM in streams(), 10)
+    wait_until("the count-in to end", lambda: shown()[5] == "", 10)
+    if recording is not None:
+        loud = stop_listening(recording)
+        if loud <= 0.01:
+            raise Failure(f"the metronome was heard only {100 * loud:.1f} % of the count-in on the null sink")
+        log(f"   the count-in ticks were heard on the null sink, {100 * loud:.0f} % of it")
+    recording = start_listening()
+    focus("演奏")
+    type_text(keys, delay_ms=4)
+    wait_until("the first line typed whole", lambda: shown()[3] == "", 10)
+    score, combo = labels_after("演奏", "SCORE")[0], shown()[0]
+    if combo != str(len(keys)) or int(score) < 10 * len(keys):
+        raise Failure(f"the line of {len(keys)} keys in time shows score {score}, combo {combo}")
+    log(f"   {len(keys)} keys in time: score {score}, combo {combo}")
+    if recording is not None:
+        loud = stop_listening(recording)
+        if loud < 0.2:
+            raise Failure(f"the line was heard only {100 * loud:.0f} % of the time on the null sink")
+        log(f"   the notes were heard on the null sink, {100 * loud:.0f} % of the line")
+    shot("演奏", "tempo")
+    press("演奏", "push button", "Return")
+    wait_window("ミュージックメニュー")
+    press("ミュージックメニュー", "radio button", "練習")
+    press("ミュージックメニュー", "push button", "Return")
+    wait_window("メニュー")
+
+
 def settings(folder):
     step("main menu -> settings page 1 -> page 2 -> 変 更")
     press("メニュー", "push button", "Setting")
@@ -611,6 +663,7 @@ def main():
         flexible_drill()
         text_practice()
         music_drill(args.song)
+        tempo_line(args.song)
         settings(args.folder)
         editors()
         end_program(args.pid)

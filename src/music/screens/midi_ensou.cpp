@@ -117,6 +117,8 @@ TempoScreen::TempoScreen(ScreenHost& host) : DrillScreen(ScreenId::midi_ensou, h
 
   titlehyouzi_l_ = addLabel(c, QStringLiteral("titlehyouzi_l"), QString(), QRect(20, 400, 500, 30), 12);
 
+  timer_.setParent(this);
+  timer_.setObjectName(QStringLiteral("tempoTimer"));
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &TempoScreen::tick);
