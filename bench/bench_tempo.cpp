@@ -8,6 +8,7 @@
 //   bench_tempo [PERCENT]
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
@@ -113,12 +114,13 @@ int main(int argc, char** argv) {
 
   // A key every 60 ms once a line is open; a finished line waits for the next.
   std::vector<double> keyToNote;
+  QEventLoop loop;
   QTimer keys;
   keys.setTimerType(Qt::PreciseTimer);
   QObject::connect(&keys, &QTimer::timeout, [&] {
     if (run.ended()) {
       keys.stop();
-      app.quit();
+      loop.quit();  // not the application's quit, which would close the screen
       return;
     }
     if (run.phase() != lk::TempoRun::Phase::Open || run.remaining().empty()) return;
@@ -131,7 +133,7 @@ int main(int argc, char** argv) {
     checkWindow();  // the last line's last key ends the song
   });
   keys.start(60);
-  app.exec();
+  loop.exec();
 
   std::vector<double> tickLate;
   const auto& grid = run.grid();
