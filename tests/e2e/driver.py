@@ -435,15 +435,21 @@ def tempo_line(song):
     recording = start_listening()
     press("ミュージックメニュー", "push button", song)
     wait_window("演奏")
-    # Labels: SCORE score COMBO combo lyric reading keys next count ...
+    # Labels: SCORE score COMBO combo lyric reading keys next [count] title;
+    # the count-in's label (4 … 1) is there only while it counts.
     def shown():
         return labels_after("演奏", "COMBO") or [""] * 6
+
+    def counting():
+        return any(x in ("1", "2", "3", "4") for x in shown()[1:])
+
     keys = wait_until("the first line's keys", lambda: shown()[3], 10)
     if not re.fullmatch(r"[ -~]+", keys):
         raise Failure(f"the first line shows no keys to type: {shown()}")
     if os.environ.get("PULSE_SERVER"):
         wait_until(f"the stream {SYNTH_STREAM!r} on the sound server", lambda: SYNTH_STREAM in streams(), 10)
-    wait_until("the count-in to end", lambda: shown()[5] == "", 10)
+    wait_until("the count-in", counting, 10)
+    wait_until("the count-in to end", lambda: not counting(), 10)
     if recording is not None:
         loud = stop_listening(recording)
         if loud <= 0.01:
@@ -451,18 +457,20 @@ def tempo_line(song):
         log(f"   the count-in ticks were heard on the null sink, {100 * loud:.0f} % of it")
     recording = start_listening()
     focus("演奏")
-    type_text(keys, delay_ms=4)
-    wait_until("the first line typed whole", lambda: shown()[3] == "", 10)
-    score, combo = labels_after("演奏", "SCORE")[0], shown()[0]
-    if combo != str(len(keys)) or int(score) < 10 * len(keys):
-        raise Failure(f"the line of {len(keys)} keys in time shows score {score}, combo {combo}")
-    log(f"   {len(keys)} keys in time: score {score}, combo {combo}")
+    type_text(keys[:8], delay_ms=4)
+    wait_until("the first keys in time", lambda: shown()[0] == "8", 10)
+    shot("演奏", "tempo")
+    type_text(keys[8:], delay_ms=4)
+    wait_until("the first line typed whole", lambda: shown()[0] == str(len(keys)), 10)
+    score = labels_after("演奏", "SCORE")[0]
+    if int(score) < 10 * len(keys):
+        raise Failure(f"the line of {len(keys)} keys in time shows score {score}")
+    log(f"   {len(keys)} keys in time: score {score}, combo {shown()[0]}")
     if recording is not None:
         loud = stop_listening(recording)
         if loud < 0.2:
             raise Failure(f"the line was heard only {100 * loud:.0f} % of the time on the null sink")
         log(f"   the notes were heard on the null sink, {100 * loud:.0f} % of the line")
-    shot("演奏", "tempo")
     press("演奏", "push button", "Return")
     wait_window("ミュージックメニュー")
     press("ミュージックメニュー", "radio button", "練習")
