@@ -5,9 +5,11 @@
 // one the next lesson works on. Everything is derived from the kept runs;
 // nothing of it is stored.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "course/word_list.h"
@@ -62,8 +64,33 @@ struct UnitOccurrence {
 };
 std::vector<UnitOccurrence> unitOccurrences(const RunRecord& run);
 
-// Replays the runs (oldest first): confidence from every mode, and after
-// each course run one more unit when every included unit is reached.
+// The course replayed run by run (oldest first): confidence from every
+// mode, and after each course run one more unit when every included unit is
+// reached. Kept between looks, a new run is replayed alone.
+class CourseReplay {
+ public:
+  CourseReplay(const std::vector<std::u16string>& order, int targetKpm);
+  void add(const RunRecord& run);
+  // Included flags and the focus as of the runs added so far.
+  CourseState state() const;
+  int targetKpm() const { return targetKpm_; }
+
+ private:
+  // The missed flags of a unit's last occurrences, oldest overwritten first.
+  struct Recent {
+    std::array<bool, kCourseRecentOccurrences> missed{};
+    std::size_t next = 0, size = 0, misses = 0;
+    void push(bool m);
+  };
+  int targetKpm_;
+  double targetMs_;
+  CourseState st_;
+  std::unordered_map<std::u16string, std::size_t> index_;
+  std::vector<Recent> recent_;
+  std::vector<std::pair<double, int>> perRun_;  // ms and keys of the run being added
+  std::vector<std::size_t> touched_;            // units perRun_ holds
+};
+
 CourseState computeCourse(std::span<const RunRecord> runs, const std::vector<std::u16string>& order,
                           int targetKpm = kCourseDefaultTarget);
 

@@ -37,6 +37,12 @@ TrainingMenuScreen::TrainingMenuScreen(ScreenHost& host) : Screen(ScreenId::t_me
     state().progress.backToMusicMenu = false;
     handOver(ScreenId::bunseki);
   });
+  // The course lives on a floor above this menu; it is reached by its id.
+  auto* course_b = new PictureButton(QStringLiteral("コース"), c);
+  course_b->setObjectName(QStringLiteral("course_b"));
+  course_b->setGeometry(214, 18, 60, 40);
+  course_b->setColor(QColor(0xd0, 0x6a, 0x1f));
+  connect(course_b, &QPushButton::clicked, this, [this] { handOver(ScreenId::course); });
   auto* re_b = makeBackButton(c);
   re_b->setGeometry(520, 18, 100, 40);
   connect(re_b, &QPushButton::clicked, this, [this] { handOver(ScreenId::m_menu); });
@@ -116,7 +122,7 @@ TrainingMenuScreen::TrainingMenuScreen(ScreenHost& host) : Screen(ScreenId::t_me
   connect(orikaisi_b, &QPushButton::clicked, this, &TrainingMenuScreen::startFile);
 
   // Tab walks the choices in reading order: the drills first, the way out last.
-  QWidget* const order[] = {levels[0], levels[1], levels[2], nigate_b, text_b, otype_b, o_type2_b, o_type3_b, ori_b, orikaisi_b, kiroku_b, rank_b, re_b};
+  QWidget* const order[] = {levels[0], levels[1], levels[2], nigate_b, text_b, otype_b, o_type2_b, o_type3_b, ori_b, orikaisi_b, course_b, kiroku_b, rank_b, re_b};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   levels[0]->setFocus();
 }
