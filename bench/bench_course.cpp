@@ -67,9 +67,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: no word list\n", list.c_str());
     return 1;
   }
+  const double read = msSince(t0);
+  t0 = Clock::now();
   const lk::CourseWords cw = lk::prepareCourseWords(std::move(words));
-  std::printf("word list: %zu words, %ju bytes, read and split in %.1f ms\n", cw.words.size(),
-              static_cast<std::uintmax_t>(fs::file_size(list)), msSince(t0));
+  std::printf("word list: %zu words, %ju bytes, read in %.1f ms, split into units and ordered in %.1f ms\n",
+              cw.words.size(), static_cast<std::uintmax_t>(fs::file_size(list)), read, msSince(t0));
 
   const fs::path db = fs::temp_directory_path() / "lk_bench_course.db";
   std::mt19937 gen(1);
@@ -104,8 +106,10 @@ int main(int argc, char** argv) {
     const auto ids = store->lastRunIds(0);
     const double list = msSince(t0);
     t0 = Clock::now();
-    const auto runs = store->records(ids);
+    std::size_t keys = 0;
+    store->forEachRunKeys(0, [&keys](const lk::RunRecord& r) { keys += r.keys.size(); });
     const double read = msSince(t0);
+    const auto runs = store->records(ids);
     t0 = Clock::now();
     lk::computeCourse(runs, cw.order);
     std::printf("  of which opening the store %.1f ms, listing %.1f ms, decoding %.1f ms, replaying %.1f ms\n", open, list,

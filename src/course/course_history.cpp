@@ -1,16 +1,9 @@
 #include "course/course_history.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace lk {
-
-namespace {
-
-// Runs are decoded this many at a time: a whole history in memory at once
-// would only cost memory, the replay needs one run at a time.
-constexpr std::size_t kReadChunk = 256;
-
-}  // namespace
 
 void CourseTracker::restart(const std::filesystem::path& path, int targetKpm) {
   replay_.emplace(words_.order, targetKpm);
@@ -18,47 +11,49 @@ void CourseTracker::restart(const std::filesystem::path& path, int targetKpm) {
   seen_.clear();
 }
 
-std::optional<CourseState> CourseTracker::update(const std::filesystem::path& path, int targetKpm,
-                                                 HistoryStore::Status& status) {
+const CourseState* CourseTracker::update(const std::filesystem::path& path, int targetKpm, HistoryStore::Status& status) {
   status = HistoryStore::Status::Ok;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
     restart(path, targetKpm);
-    return replay_->state();
+    return &replay_->state();
   }
   auto store = HistoryStore::open(path, status, HistoryStore::Mode::ReadOnly);
-  if (!store) return std::nullopt;
-  auto st = update(*store, path, targetKpm);
+  if (!store) return nullptr;
+  const CourseState* st = update(*store, path, targetKpm);
   if (!st) status = store->lastStatus();
   return st;
 }
 
-std::optional<CourseState> CourseTracker::update(const HistoryStore& store, const std::filesystem::path& path,
-                                                 int targetKpm) {
+const CourseState* CourseTracker::update(const HistoryStore& store, const std::filesystem::path& path, int targetKpm) {
   const std::vector<std::int64_t> ids = store.lastRunIds(0);
-  if (store.lastStatus() != HistoryStore::Status::Ok) return std::nullopt;
+  if (store.lastStatus() != HistoryStore::Status::Ok) return nullptr;
   const bool continues = replay_ && path == path_ && replay_->targetKpm() == std::clamp(targetKpm, kCourseMinTarget, kCourseMaxTarget) &&
                          ids.size() >= seen_.size() && std::equal(seen_.begin(), seen_.end(), ids.begin());
   if (!continues) restart(path, targetKpm);
-  for (std::size_t from = seen_.size(); from < ids.size(); from += kReadChunk) {
-    const std::vector<std::int64_t> chunk(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                          ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + kReadChunk)));
-    const std::vector<RunRecord> runs = store.records(chunk);
-    if (store.lastStatus() != HistoryStore::Status::Ok) {
+  // Ids only grow: what follows the last run seen is what was added since.
+  if (ids.size() > seen_.size()) {
+    const std::int64_t after = seen_.empty() ? std::numeric_limits<std::int64_t>::min() : seen_.back();
+    std::size_t added = 0;
+    const HistoryStore::Status st = store.forEachRunKeys(after, [&](const RunRecord& r) {
+      replay_->add(r);
+      ++added;
+    });
+    if (st != HistoryStore::Status::Ok || seen_.size() + added != ids.size()) {
       // Half a replay is no state: the next look starts over.
       replay_.reset();
-      return std::nullopt;
+      return nullptr;
     }
-    for (const RunRecord& r : runs) replay_->add(r);
-    seen_.insert(seen_.end(), chunk.begin(), chunk.end());
+    seen_ = ids;
   }
-  return replay_->state();
+  return &replay_->state();
 }
 
 std::optional<CourseState> courseStateAt(const std::filesystem::path& path, const CourseWords& words, int targetKpm,
                                          HistoryStore::Status& status) {
   CourseTracker tracker(words);
-  return tracker.update(path, targetKpm, status);
+  const CourseState* st = tracker.update(path, targetKpm, status);
+  return st ? std::optional<CourseState>(*st) : std::nullopt;
 }
 
 int practiceMinutesOn(const HistoryStore& store, const LocalDateTime& day) {

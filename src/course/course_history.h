@@ -24,10 +24,11 @@ class CourseTracker {
   const CourseWords& words() const { return words_; }
 
   // The state over the store at `path`: a missing store is the first
-  // lesson's; a store that cannot be read sets `status` and gives none.
-  std::optional<CourseState> update(const std::filesystem::path& path, int targetKpm, HistoryStore::Status& status);
+  // lesson's; a store that cannot be read sets `status` and gives none. The
+  // state is the tracker's own, valid until the next update.
+  const CourseState* update(const std::filesystem::path& path, int targetKpm, HistoryStore::Status& status);
   // The same over a store already open.
-  std::optional<CourseState> update(const HistoryStore& store, const std::filesystem::path& path, int targetKpm);
+  const CourseState* update(const HistoryStore& store, const std::filesystem::path& path, int targetKpm);
 
  private:
   void restart(const std::filesystem::path& path, int targetKpm);

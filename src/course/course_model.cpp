@@ -19,9 +19,16 @@ constexpr int kForecastHorizon = 100;
 }  // namespace
 
 std::vector<std::u16string> introductionOrder(std::span<const CourseWord> words) {
+  std::vector<std::vector<std::u16string>> units;
+  units.reserve(words.size());
+  for (const CourseWord& w : words) units.push_back(readingUnits(w.reading));
+  return introductionOrder(units);
+}
+
+std::vector<std::u16string> introductionOrder(std::span<const std::vector<std::u16string>> units) {
   std::unordered_map<std::u16string, double> weight;
-  for (std::size_t rank = 0; rank < words.size(); ++rank) {
-    for (std::u16string& u : readingUnits(words[rank].reading)) weight[u] += 1.0 / static_cast<double>(rank + 1);
+  for (std::size_t rank = 0; rank < units.size(); ++rank) {
+    for (const std::u16string& u : units[rank]) weight[u] += 1.0 / static_cast<double>(rank + 1);
   }
   std::vector<std::u16string> out(kVowels.begin(), kVowels.end());
   std::vector<std::pair<std::u16string, double>> rest;
@@ -158,9 +165,14 @@ void CourseReplay::add(const RunRecord& run) {
   }
 }
 
-CourseState CourseReplay::state() const {
-  CourseState st = st_;
-  for (std::size_t i = 0; i < st.units.size(); ++i) st.units[i].included = i < st.includedCount;
+const CourseState& CourseReplay::state() {
+  // Set in place: a copy would carry every unit's curve over all the runs.
+  CourseState& st = st_;
+  st.focus.reset();
+  for (std::size_t i = 0; i < st.units.size(); ++i) {
+    st.units[i].included = i < st.includedCount;
+    st.units[i].focus = false;
+  }
   for (std::size_t i = 0; i < st.includedCount; ++i) {
     // Lowest confidence; a tie goes to the unit included last.
     if (!st.focus || st.units[i].confidence <= st.units[*st.focus].confidence) st.focus = i;

@@ -29,6 +29,8 @@ inline constexpr double kCourseSmoothing = 0.1;
 // The five vowels, then every other unit of the words by its frequency, each
 // word weighted by its commonness (1 / rank, the list being most common first).
 std::vector<std::u16string> introductionOrder(std::span<const CourseWord> words);
+// The same from each word's units (readingUnits), already split.
+std::vector<std::u16string> introductionOrder(std::span<const std::vector<std::u16string>> units);
 
 struct UnitProgress {
   std::u16string unit;
@@ -71,8 +73,9 @@ class CourseReplay {
  public:
   CourseReplay(const std::vector<std::u16string>& order, int targetKpm);
   void add(const RunRecord& run);
-  // Included flags and the focus as of the runs added so far.
-  CourseState state() const;
+  // The state as of the runs added so far (included flags and focus set
+  // now); valid until the next add.
+  const CourseState& state();
   int targetKpm() const { return targetKpm_; }
 
  private:

@@ -16,7 +16,7 @@ CourseTracker* courseTracker(AppState& state);
 
 // One look at the course over the store the history views read.
 struct CourseLook {
-  std::optional<CourseState> state;  // none: no word list, or the store cannot be read
+  const CourseState* state = nullptr;  // the tracker's; none: no word list, or the store cannot be read
   bool noWords = false;              // the word list is missing
   HistoryStore::Status status = HistoryStore::Status::Ok;
   int minutesToday = 0;              // practised today, every mode

@@ -1,5 +1,6 @@
 #include "course/screens/course_screen.h"
 
+#include <QPainter>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QtCharts/QChart>
@@ -41,6 +42,41 @@ QColor confidenceColor(double confidence) {
   const double c = std::clamp(confidence, 0.0, 1.0);
   return QColor::fromHsvF(static_cast<float>(c / 3.0), 0.55f, 0.95f);
 }
+
+// One unit of the grid, painted by hand: a style sheet each would cost
+// the screen more than all the rest of it.
+class UnitCell : public QPushButton {
+ public:
+  explicit UnitCell(QWidget* parent) : QPushButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+  }
+  void setLook(const QColor& fill, const QColor& ink, const QColor& border, int borderWidth) {
+    fill_ = fill;
+    ink_ = ink;
+    border_ = border;
+    borderWidth_ = borderWidth;
+    setProperty("fill", fill.name());
+    setProperty("framed", borderWidth > 1);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = borderWidth_ / 2.0;
+    p.setPen(QPen(border_, borderWidth_));
+    p.setBrush(fill_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 4, 4);
+    p.setPen(ink_);
+    p.drawText(rect(), Qt::AlignCenter, text());
+  }
+
+ private:
+  QColor fill_ = Qt::white, ink_ = Qt::black, border_ = Qt::gray;
+  int borderWidth_ = 1;
+};
 
 }  // namespace
 
@@ -130,9 +166,10 @@ void CourseScreen::refresh() {
     // A store that cannot be read still leaves the first lesson to practise.
     if (services().messages)
       services().messages->show(historyStoreBroken(look.status) ? kHistoryBroken : kHistoryReadFailed);
-    course_ = computeCourse({}, static_cast<CourseTracker*>(state().course.get())->words().order, state().options.courseTarget);
+    firstLesson_ = computeCourse({}, courseTracker(state())->words().order, state().options.courseTarget);
+    course_ = &*firstLesson_;
   }
-  start_b_->setEnabled(course_.has_value());
+  start_b_->setEnabled(course_ != nullptr);
   showUnits();
   showToday();
   if (course_ && !course_->units.empty()) showCurve(curveUnit_.value_or(course_->focus.value_or(0)));
@@ -146,12 +183,14 @@ void CourseScreen::showUnits() {
     const int rows = std::max<int>(1, static_cast<int>((n + kColumns - 1) / kColumns));
     const int cellW = (kGrid.width() + 1) / kColumns - 1;
     const int cellH = std::min(28, (kGrid.height() + 1) / rows - 1);
+    QFont cellFont = font();
+    cellFont.setPointSize(11);
     for (std::size_t i = 0; i < n; ++i) {
-      auto* b = new QPushButton(client());
+      auto* b = new UnitCell(client());
       b->setObjectName(QStringLiteral("unit_%1").arg(i));
       const int row = static_cast<int>(i) / kColumns, col = static_cast<int>(i) % kColumns;
       b->setGeometry(kGrid.x() + col * (cellW + 1), kGrid.y() + row * (cellH + 1), cellW, cellH);
-      b->setFocusPolicy(Qt::NoFocus);
+      b->setFont(cellFont);
       connect(b, &QPushButton::clicked, this, [this, i] { showCurve(i); });
       b->show();
       units_.push_back(b);
@@ -159,23 +198,20 @@ void CourseScreen::showUnits() {
   }
   for (std::size_t i = 0; i < n; ++i) {
     const UnitProgress& u = course_->units[i];
-    QPushButton* b = units_[i];
+    auto* b = static_cast<UnitCell*>(units_[i]);
     const QString label = qs(unitLabel(u.unit));
     b->setText(label);
-    QString look;
     if (!u.included) {
       b->setProperty("unitState", QStringLiteral("locked"));
-      look = QStringLiteral("background: #d9d9d9; color: #9a9a9a; border: 1px solid #c4c4c4;");
+      b->setLook(QColor(0xd9, 0xd9, 0xd9), QColor(0x9a, 0x9a, 0x9a), QColor(0xc4, 0xc4, 0xc4), 1);
       b->setToolTip(label + QStringLiteral(" 未開放"));
     } else {
       b->setProperty("unitState", u.focus ? QStringLiteral("focus") : QStringLiteral("included"));
-      look = QStringLiteral("background: %1; color: #202020; border: %2;")
-                 .arg(confidenceColor(u.confidence).name(),
-                      u.focus ? QStringLiteral("3px solid #1d3f7a") : QStringLiteral("1px solid #8aa0b4"));
+      b->setLook(confidenceColor(u.confidence), QColor(0x20, 0x20, 0x20),
+                 u.focus ? QColor(0x1d, 0x3f, 0x7a) : QColor(0x8a, 0xa0, 0xb4), u.focus ? 3 : 1);
       b->setToolTip(label + QStringLiteral(" 信頼度 ") + confidenceText(u.confidence));
     }
     b->setProperty("confidence", u.confidence);
-    b->setStyleSheet(QStringLiteral("QPushButton { %1 border-radius: 4px; font-size: 11pt; }").arg(look));
     b->setAccessibleName(b->toolTip());
   }
   if (!course_) {

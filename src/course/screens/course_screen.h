@@ -26,7 +26,9 @@ class CourseScreen : public Screen {
   explicit CourseScreen(ScreenHost& host);
   void load() override;
 
-  const std::optional<CourseState>& course() const { return course_; }
+  // The state shown: the tracker's (AppState), or the first lesson's when
+  // the store could not be read.
+  const CourseState* course() const { return course_; }
   // The unit whose curve is shown (index into the course order).
   std::optional<std::size_t> curveUnit() const { return curveUnit_; }
 
@@ -41,7 +43,8 @@ class CourseScreen : public Screen {
   void saveSettings();
   void startLesson();
 
-  std::optional<CourseState> course_;
+  const CourseState* course_ = nullptr;
+  std::optional<CourseState> firstLesson_;
   std::optional<std::size_t> curveUnit_;
   int minutesToday_ = 0;
   std::vector<QPushButton*> units_;

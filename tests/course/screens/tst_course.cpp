@@ -112,7 +112,8 @@ class TstCourse : public QObject {
       QVERIFY2(unitButton(i)->toolTip().contains(i < 8 ? QStringLiteral("信頼度 0.00") : QStringLiteral("未開放")),
                qPrintable(unitButton(i)->toolTip()));
     }
-    QVERIFY(unitButton(7)->styleSheet().contains(QStringLiteral("3px solid")));
+    for (std::size_t i = 0; i < order.size(); ++i) QCOMPARE(unitButton(i)->property("framed").toBool(), i == 7);
+    QCOMPARE(unitButton(8)->property("fill").toString(), unitButton(order.size() - 1)->property("fill").toString());
     QCOMPARE(unitButton(indexOf(u"-"))->text(), QStringLiteral("ー"));
     QCOMPARE(h->textOf(QStringLiteral("focus_l")), QStringLiteral("重点 ") + QString::fromStdU16String(order[7]));
     QVERIFY(!h->find<QLabel>(QStringLiteral("forecast_l"))->isVisible());
@@ -142,7 +143,8 @@ class TstCourse : public QObject {
       // Fast units are green, the slow one is not.
       QVERIFY(unitButton(6)->property("confidence").toDouble() > 1.0);
       QVERIFY(unitButton(7)->property("confidence").toDouble() < 1.0);
-      QVERIFY(unitButton(6)->styleSheet() != unitButton(7)->styleSheet());
+      QVERIFY(unitButton(6)->property("fill") != unitButton(7)->property("fill"));
+      QVERIFY(unitButton(6)->property("fill") != unitButton(8)->property("fill"));
       auto* forecast = h->find<QLabel>(QStringLiteral("forecast_l"));
       QVERIFY2(forecast->isVisible() == c.forecast, c.name);
       if (c.forecast) QVERIFY2(QRegularExpression(QStringLiteral("^あと約\\d+回$")).match(forecast->text()).hasMatch(),
