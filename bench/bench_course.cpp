@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -26,6 +27,14 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// Processor time of the program: on a machine busy with other work the wall
+// clock also counts the time the program waited for a core.
+double cpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 lk::RunRecord makeRun(std::mt19937& gen, const std::vector<std::u16string>& units, int serial) {
   lk::RunRecord r;
@@ -48,10 +57,11 @@ lk::RunRecord makeRun(std::mt19937& gen, const std::vector<std::u16string>& unit
 }
 
 struct Figures {
-  double worst = 0, best = 1e9;
-  void add(double ms) {
+  double worst = 0, best = 1e9, cpuWorst = 0;
+  void add(double ms, double cpu = 0) {
     worst = std::max(worst, ms);
     best = std::min(best, ms);
+    cpuWorst = std::max(cpuWorst, cpu);
   }
 };
 
@@ -89,12 +99,13 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5; ++i) {
     lk::CourseTracker tracker(cw);
     t0 = Clock::now();
+    const double c0 = cpuMs();
     lk::HistoryStore::Status st;
     state = *tracker.update(db, lk::kCourseDefaultTarget, st);
-    first.add(msSince(t0));
+    first.add(msSince(t0), cpuMs() - c0);
   }
-  std::printf("course state over 5,000 runs, first look: %.1f ms (best %.1f, worst of 5), %zu units included\n", first.worst,
-              first.best, state.includedCount);
+  std::printf("course state over 5,000 runs, first look: %.1f ms (best %.1f, worst of 5; processor %.1f ms), %zu units included\n",
+              first.worst, first.best, first.cpuWorst, state.includedCount);
   {
     // Its parts: opening the store (it checks every page), listing the runs,
     // decoding their keystrokes, replaying them.
@@ -132,10 +143,12 @@ int main(int argc, char** argv) {
         store->addRun(r);
       }
       t0 = Clock::now();
+      const double c0 = cpuMs();
       tracker.update(copy, lk::kCourseDefaultTarget, st);
-      later.add(msSince(t0));
+      later.add(msSince(t0), cpuMs() - c0);
     }
-    std::printf("course state after one more run, tracker kept: %.1f ms (best %.1f, worst of 5)\n", later.worst, later.best);
+    std::printf("course state after one more run, tracker kept: %.1f ms (best %.1f, worst of 5; processor %.1f ms)\n",
+                later.worst, later.best, later.cpuWorst);
   }
 
   // The screen: its first visit reads the word list and the store; later
@@ -148,13 +161,15 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 6; ++i) {
       if (i == 0) h.state.course.reset();
       t0 = Clock::now();
+      const double c0 = cpuMs();
       h.open(lk::ScreenId::course);
-      (i == 0 ? firstOpen : laterOpen).add(msSince(t0));
+      (i == 0 ? firstOpen : laterOpen).add(msSince(t0), cpuMs() - c0);
       h.current()->close();
       lk::test::GuiHarness::settle();
     }
-    std::printf("course screen over 5,000 runs: first visit %.1f ms, later visits %.1f ms (worst of 5)\n", firstOpen.worst,
-                laterOpen.worst);
+    std::printf("course screen over 5,000 runs: first visit %.1f ms (processor %.1f), later visits %.1f ms (best %.1f, "
+                "worst of 5; processor %.1f)\n",
+                firstOpen.worst, firstOpen.cpuWorst, laterOpen.worst, laterOpen.best, laterOpen.cpuWorst);
   }
   fs::remove(copy);
 
