@@ -14,6 +14,7 @@
 #include "course/lesson.h"
 #include "course/screens/course_screen.h"
 #include "course/screens/course_screens.h"
+#include "fakes/store_fixtures.h"
 #include "practice/screens/practice_screens.h"
 #include "practice/screens/t_original.h"
 #include "progress/history_store.h"
@@ -217,6 +218,28 @@ class TstCourse : public QObject {
     const lk::AppOptions broken = lk::loadOptions(h->fakes.folder.root);
     QCOMPARE(broken.courseTarget, 175);
     QCOMPARE(broken.courseGoalMinutes, 15);
+  }
+
+  // A store that cannot be read is said once and the first lesson stays
+  // to practise; with no word list there is nothing to start.
+  void unreadableStoreAndMissingWords() {
+    addRuns(practice(std::vector<int>(80, 400)));
+    QVERIFY(lk::test::damageMiddlePage(db()));
+    h->open(ScreenId::course);
+    QCOMPARE(h->fakes.messages.shown, std::vector<std::u16string>{u"記録ファイルが壊れています。"});
+    QCOMPARE(h->textOf(QStringLiteral("included_l")), QStringLiteral("練習中の文字 8 / %1").arg(order.size()));
+    QVERIFY(h->find<QPushButton>(QStringLiteral("start_b"))->isEnabled());
+    h->current()->close();
+    h->settle();
+
+    cleanup();
+    init();
+    std::filesystem::remove(h->fakes.folder.root / lk::kCourseWordsFileName);
+    h->open(ScreenId::course);
+    QCOMPARE(h->fakes.messages.shown, std::vector<std::u16string>{u"コースの単語リストが見つかりません。"});
+    QVERIFY(!h->find<QPushButton>(QStringLiteral("start_b"))->isEnabled());
+    QVERIFY(!h->click(QStringLiteral("start_b")));
+    QCOMPARE(h->currentId(), ScreenId::course);
   }
 
   // The training menu leads here; 開 始 runs the lesson in the word drill,
