@@ -25,6 +25,10 @@ struct AppOptions {
   // A bar in the word drill of a fixed course: keys typed now against the
   // course's best run at the same moment.
   bool ghost = false;
+  // The course: the speed every unit works towards, in keys per minute
+  // (60–600), and the daily practice goal in minutes (0: none).
+  int courseTarget = 175;
+  int courseGoalMinutes = 15;
   // 演奏: milliseconds the beat is shifted against the keys, for a machine
   // whose sound lags (positive: keys are judged that much earlier).
   int latencyOffsetMs = 0;

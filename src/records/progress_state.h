@@ -44,6 +44,11 @@ struct ProgressState {
   // The problems are a fixed course (初級/中級/上級 or a problem file), the
   // kind the ghost races; the training menu sets it, and clears it on load.
   bool ghostCourse = false;
+  // The next word drill is a course lesson (set by the course screen); the
+  // drill takes it over on load as courseRunning, which keeps the run with
+  // mode course, out of the ranking, and leads the result back to the course.
+  bool courseNext = false;
+  bool courseRunning = false;
 };
 
 }  // namespace lk

@@ -98,7 +98,8 @@ WordDrillScreen::WordDrillScreen(ScreenHost& host) : DrillScreen(ScreenId::t_ori
 
   auto* re_b = makeBackButton(c);
   re_b->setGeometry(520, 376, 100, 36);
-  connect(re_b, &QPushButton::clicked, this, [this] { handOver(ScreenId::t_menu); });
+  connect(re_b, &QPushButton::clicked, this,
+          [this] { handOver(state().progress.courseRunning ? ScreenId::course : ScreenId::t_menu); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{traback_, label_q2_, label_q_, label3_, label_n_, label1_, label_m_,
                                                     label2_, label_t_, picture2_, kekkaback_, kekka_b_}) {
@@ -139,6 +140,8 @@ void WordDrillScreen::load() {
   static InOrder inOrder;
   s.progress.reviewRunning = s.progress.reviewNext;
   s.progress.reviewNext = false;
+  s.progress.courseRunning = s.progress.courseNext;
+  s.progress.courseNext = false;
   // The drill rewrites the romaji in place; the canonical form is kept for 復習.
   const std::vector<std::u16string> canonical = s.problems.romaji;
   recorder_ = std::make_unique<KeystrokeRecorder>(record_, services().clock);
@@ -242,8 +245,8 @@ void WordDrillScreen::typed(char16_t ch) {
   ++hits_;
   showGhost();
   if (!r.questionDone) {
-    // The flexible guide can grow ("x" for っ shows "tu" before the kana).
-    if (drill_->flexible()) setFittedText(label_q_, qs(drill_->remaining()));
+    // A guide that changed spelling may be longer: only then is it sized again.
+    if (r.reshaped) setFittedText(label_q_, qs(drill_->remaining()));
     else label_q_->setText(qs(drill_->remaining()));
     return;
   }
@@ -336,7 +339,8 @@ void WordDrillScreen::endMissCue() {
 
 void WordDrillScreen::showCleared() {
   timer1_->stop();
-  endRecordedRun(state(), std::move(record_), DrillMode::Word, drill_->questionCount());
+  endRecordedRun(state(), std::move(record_), state().progress.courseRunning ? DrillMode::Course : DrillMode::Word,
+                 drill_->questionCount());
   state().progress.lastRunQuestions = std::move(asked_);
   endMissCue();
   label_q_->setText(QString());

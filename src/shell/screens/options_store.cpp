@@ -20,10 +20,15 @@ AppOptions loadOptions(const std::filesystem::path& folder) {
   o.keyboardGuide = ini.value(QStringLiteral("drill/keyboardGuide"), o.keyboardGuide).toBool();
   o.missCue = ini.value(QStringLiteral("drill/missCue"), o.missCue).toBool();
   o.ghost = ini.value(QStringLiteral("drill/ghost"), o.ghost).toBool();
-  // Out of range or not a number: no shift.
-  bool number = false;
-  const int offset = ini.value(QStringLiteral("music/latencyOffsetMs"), 0).toInt(&number);
-  if (number && offset >= kLatencyOffsetMinMs && offset <= kLatencyOffsetMaxMs) o.latencyOffsetMs = offset;
+  // A value out of range is a hand edit gone wrong: the default, not a clamp.
+  auto number = [&ini](const char* key, int fallback, int lo, int hi) {
+    bool ok = false;
+    const int v = ini.value(QLatin1String(key)).toInt(&ok);
+    return ok && v >= lo && v <= hi ? v : fallback;
+  };
+  o.courseTarget = number("course/target", o.courseTarget, 60, 600);
+  o.courseGoalMinutes = number("course/dailyGoalMinutes", o.courseGoalMinutes, 0, 1440);
+  o.latencyOffsetMs = number("music/latencyOffsetMs", o.latencyOffsetMs, kLatencyOffsetMinMs, kLatencyOffsetMaxMs);
   const QString layout = ini.value(QStringLiteral("keyboard/layout")).toString();
   if (layout == QStringLiteral("us")) o.layout = KeyboardLayout::Us;
   return o;
@@ -38,6 +43,8 @@ bool saveOptions(const AppOptions& o, const std::filesystem::path& folder) {
   ini.setValue(QStringLiteral("music/latencyOffsetMs"), o.latencyOffsetMs);
   ini.setValue(QStringLiteral("keyboard/layout"),
                o.layout == KeyboardLayout::Us ? QStringLiteral("us") : QStringLiteral("jis"));
+  ini.setValue(QStringLiteral("course/target"), o.courseTarget);
+  ini.setValue(QStringLiteral("course/dailyGoalMinutes"), o.courseGoalMinutes);
   ini.sync();
   return ini.status() == QSettings::NoError;
 }

@@ -29,10 +29,11 @@ enum class ScreenId {
   options,
   bunseki,
   text_practice,
+  course,
   midi_ensou,
 };
 
-inline constexpr int kScreenCount = 20;
+inline constexpr int kScreenCount = 21;
 
 struct ScreenInfo {
   ScreenId id;
