@@ -102,6 +102,7 @@ MusicMenuScreen::MusicMenuScreen(ScreenHost& host) : Screen(ScreenId::midi_menu,
   addLabel(c, QStringLiteral("Label5"), QStringLiteral(" TITLE"), QRect(228, 404, 60, 20), 11);
   title_l_ = addLabel(c, QStringLiteral("title_l"), QString(), QRect(228, 426, 260, 26), 11,
                       Qt::AlignLeft | Qt::AlignVCenter, true);
+  best_file_l_ = addLabel(c, QStringLiteral("best_file_l"), QString(), QRect(300, 404, 190, 20), 11);
   auto* orikaisi_b = new PictureButton(QStringLiteral("開始"), c);
   orikaisi_b->setObjectName(QStringLiteral("orikaisi_b"));
   orikaisi_b->setGeometry(500, 404, 106, 48);
@@ -144,6 +145,9 @@ void MusicMenuScreen::showBest() {
                             : std::nullopt;
     label->setText(best ? QStringLiteral("ベスト %1").arg(*best) : QString());
   }
+  const auto fileBest =
+      store && file_.ready() ? store->bestTempoScore(state().problems.title, state().music.tempoPercent) : std::nullopt;
+  best_file_l_->setText(fileBest ? QStringLiteral("ベスト %1").arg(*fileBest) : QString());
 }
 
 void MusicMenuScreen::start() { handOver(state().music.tempoMode ? ScreenId::midi_ensou : ScreenId::midi_tra); }
@@ -160,6 +164,7 @@ void MusicMenuScreen::readProblemFile() {
   if (!chosen) return;  // cancelled: the last read stays as it was
   const MusicMenuFile::ReadOutcome out = file_.read(state().problems, *chosen);
   if (out.titleLabel) ui::setElidedText(title_l_, qs(*out.titleLabel));
+  showBest();
   if (!out.message.empty() && services().messages) services().messages->show(out.message);
 }
 

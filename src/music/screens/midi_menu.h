@@ -44,6 +44,7 @@ class MusicMenuScreen : public Screen {
   QSpinBox* tempo_n_;
   QCheckBox* kurikaesi_ch_;
   std::array<QLabel*, kBuiltInSongCount> best_l_{};  // per song, m1_b first
+  QLabel* best_file_l_;  // the file just read
 };
 
 }  // namespace lk

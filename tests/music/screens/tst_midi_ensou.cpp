@@ -16,6 +16,7 @@
 #include "music/screens/midi_ensou.h"
 #include "music/screens/music_screens.h"
 #include "music/songs.h"
+#include "records/music_problem_file.h"
 #include "progress/run_keeping.h"
 #include "progress/screens/progress_screens.h"
 #include "shell/screens/gui_test_support.h"
@@ -216,6 +217,34 @@ class TstMidiEnsou : public QObject {
     h->find<QSpinBox>(QStringLiteral("tempo_n"))->setValue(100);
     QVERIFY(h->click(QStringLiteral("renshuu_o")));
     QCOMPARE(h->textOf(QStringLiteral("best_l_3")), QString());
+  }
+
+  // A music problem file has no tempo: it plays at 96 bpm, and its best
+  // shows in the file row once it is read again.
+  void fileSongPlaysAt96AndShowsItsBest() {
+    lk::MusicProblemFile f;
+    f.complete = true;
+    f.count = 1;
+    f.title = u"かえる";
+    f.records = {{u"かえるの", u"か え る の", u"kaeruno", u"0x2x4x5x", u"ドレミファ"}};
+    const auto file = h->fakes.folder.root / "kaeru.txt";
+    QVERIFY(lk::writeMusicProblemFile(file, f).ok);
+    h->state.music.tempoMode = true;
+    h->open(ScreenId::midi_menu);
+    h->fakes.files.openAnswers.push_back(file);
+    QVERIFY(h->click(QStringLiteral("ori_b")));
+    QCOMPARE(h->textOf(QStringLiteral("best_file_l")), QString());
+    QVERIFY(h->click(QStringLiteral("orikaisi_b")));
+    QCOMPARE(h->currentId(), ScreenId::midi_ensou);
+    QCOMPARE(run().settings().bpm, 96);
+    QCOMPARE(run().timeline()[0].endMs, 4 * 625);
+    playSong();
+    QVERIFY(run().ended());
+    const int score = run().score();
+    QVERIFY(h->click(QStringLiteral("menu_b")));
+    h->fakes.files.openAnswers.push_back(file);
+    QVERIFY(h->click(QStringLiteral("ori_b")));
+    QCOMPARE(h->textOf(QStringLiteral("best_file_l")), QStringLiteral("ベスト %1").arg(score));
   }
 
   void withoutMidiNothingStarts() {
