@@ -161,7 +161,9 @@ void TempoScreen::unload() {
 }
 
 void TempoScreen::tick() {
-  if (!run_ || !run_->started()) return;
+  // A screen no longer shown (replaced without a close, as tests do, or
+  // outliving its host) has nothing to play.
+  if (!run_ || !run_->started() || isClosed() || !isVisible()) return;
   run_->advance(now());
   show();
   schedule();
