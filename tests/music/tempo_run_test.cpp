@@ -159,6 +159,9 @@ TEST(TempoRun, ScoresAndRanksScriptedKeyLogs) {
       // 行をくり返す: かき again from 1000 after losing two keys, then くしこ from 2000.
       {"a lost line starts again", log({{100, u"ka"}, {1100, u"kaki"}, {2100, u"kusiko"}}), at120(true),
        {135, 12, 2, 0, 10, TempoRank::B}},
+      // The line starts over with a fresh judge in either judgement.
+      {"a lost line starts again, どの綴りでも", log({{100, u"ka"}, {1100, u"kaki"}, {2100, u"kushiko"}}),
+       at120(true, 0, true), {144, 13, 2, 0, 11, TempoRank::B}},
       // どの綴りでも: し typed shi is three keys in time.
       {"the flexible judgement", log({{100, u"kaki"}, {1100, u"kushiko"}}), at120(false, 0, true),
        {124, 11, 0, 0, 11, TempoRank::S}},
