@@ -1,6 +1,6 @@
 // 演奏 on the real clock: the 演奏 screen plays アルプス一万尺 (at 100 %
 // unless a tempo is given) while keys come every 60 ms, with the real
-// synthesizer rendering into memory. Prints how late each metronome tick
+// synthesizer rendering into memory on a thread of its own. Prints how late each metronome tick
 // and each line window's change came against the beat it belongs to
 // (median, 99th percentile, max), and a key's way from the key event to
 // its note reaching the synthesizer while the metronome plays.
@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +82,16 @@ int main(int argc, char** argv) {
   render.startAudio = false;
   lk::FluidSynthOutput synth(render);
   TimedOutput out(synth);
+  // The audio thread: a period of 192 frames every 4 ms, as the stream asks
+  // for them, so voices end and the synthesizer works as it does in the program.
+  std::atomic<bool> rendering{true};
+  std::thread audio([&] {
+    std::vector<float> l(192), r(192);
+    while (rendering) {
+      synth.render(l, r);
+      std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+  });
   SteadyClock clock;
   lk::test::GuiHarness h({lk::registerMusicScreens});
   h.fakes.midi = &out;
@@ -93,6 +105,8 @@ int main(int argc, char** argv) {
   const lk::TempoRun& run = *screen->run();
   if (!run.loaded()) {
     std::fprintf(stderr, "no synthesizer\n");
+    rendering = false;
+    audio.join();
     return 1;
   }
 
@@ -135,6 +149,8 @@ int main(int argc, char** argv) {
   keys.start(60);
   loop.exec();
 
+  rendering = false;
+  audio.join();
   std::vector<double> tickLate;
   const auto& grid = run.grid();
   for (double t : out.ticks) {
