@@ -23,7 +23,9 @@ MusicDrill::MusicDrill(ProblemSet& set, const KeySettings& keys, DrillResult& re
     const auto idx = static_cast<std::size_t>(i);
     if (idx < set_.reading.size()) set_.reading[idx] = normalizeReadingSpaces(set_.reading[idx]);
     PreparedLine line = prepare_line(set_.romaji[idx], at(set_.melody, i), keys);
-    if (recorder_) recorder_->addText(set_.romaji[idx], line.romaji, keys, RewriteOptions{.replaceEveryX = true});
+    if (recorder_) {
+      recorder_->addQuestion(at(set_.text, i), set_.romaji[idx], line.romaji, keys, RewriteOptions{.replaceEveryX = true});
+    }
     if (flexible_) {
       // The prepared tokens line up with the units' keys; each unit keeps
       // the first note among its own tokens. Past the end of the melody the

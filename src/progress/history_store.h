@@ -73,7 +73,7 @@ struct RunFilter {
 
 class HistoryStore {
  public:
-  static constexpr int kSchemaVersion = 3;
+  static constexpr int kSchemaVersion = 4;
 
   enum class Status {
     Ok,
@@ -120,7 +120,8 @@ class HistoryStore {
 
   // The last `last` runs that pass `filter` (all when last <= 0), oldest first.
   std::vector<RunSummary> runs(int last = 0, const RunFilter& filter = {}) const;
-  // Full records (with keystrokes) of the given ids, in that order; unknown ids are skipped.
+  // Full records (with keystrokes and questions) of the given ids, in that
+  // order; unknown ids are skipped.
   std::vector<RunRecord> records(const std::vector<std::int64_t>& ids) const;
   // Ids of the last `last` runs, oldest first.
   std::vector<std::int64_t> lastRunIds(int last) const;

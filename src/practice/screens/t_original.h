@@ -48,8 +48,6 @@ class WordDrillScreen : public DrillScreen {
   void showMarkers();
   // A miss shows the next expected key in red for a moment (AppOptions::missCue).
   void showMissCue();
-  // Files the keys judged by the last type() under the question they answered.
-  void noteAskedKeys(int question, std::size_t before);
   void loadGhost();
   void showGhost();
   void endMissCue();
@@ -58,10 +56,9 @@ class WordDrillScreen : public DrillScreen {
   std::unique_ptr<WordDrill> drill_;
   RunRecord record_;
   std::unique_ptr<KeystrokeRecorder> recorder_;
-  std::vector<AskedQuestion> asked_;
   // The course's best run, raced when the ゴースト option is on; none without one.
   std::optional<GhostRace> ghost_;
-  int hits_ = 0;  // keys accepted in this run  // the questions in the order asked, with their keys
+  int hits_ = 0;  // keys accepted in this run
 
   QFrame* kanban_;
   QLabel* title_l_;
