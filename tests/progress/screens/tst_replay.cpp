@@ -1,11 +1,13 @@
 // Looking back at a run: the replay view steps through a scripted run's
-// misses in order and plays it at the chosen speed; from 分析, 再生 opens it
-// for this run and for a run of the history list, and 間違えた問題を練習
-// asks the missed and slowest questions again, in order, unranked.
+// misses in order, shows each question from its first key and plays it at
+// the chosen speed; from 分析, 再生 opens it for this run and for a run of
+// the history list, and 間違えた問題を練習 asks the missed and slowest
+// questions of either again, in order, unranked.
 
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <QtTest>
@@ -13,6 +15,7 @@
 
 #include "practice/screens/practice_screens.h"
 #include "practice/screens/t_original.h"
+#include "progress/history_store.h"
 #include "progress/screens/progress_screens.h"
 #include "progress/screens/replay_view.h"
 #include "shell/screens/gui_test_support.h"
@@ -69,6 +72,9 @@ class TstReplay : public QObject {
                 {600, u's', u's', 1, 0, true}, {700, u'i', u'i', 1, 1, true}, {800, u'k', u'k', 0, 0, true},
                 {900, u'a', u'e', 0, 1, false}, {1000, u'a', u'a', 0, 1, true}};
     lk::ReplayView view(run, nullptr);
+    // A run kept without its questions shows its keys only.
+    QCOMPARE(view.questionShown(), -1);
+    QVERIFY(view.findChild<QLabel*>(QStringLiteral("replay_question"))->isHidden());
     auto* miss = view.findChild<QLabel*>(QStringLiteral("replay_miss"));
     auto* keys = view.findChild<QLabel*>(QStringLiteral("replay_keys"));
     auto* bar = view.findChild<QSlider*>(QStringLiteral("time_bar"));
@@ -130,6 +136,100 @@ class TstReplay : public QObject {
     QVERIFY(view);
     QVERIFY(view->jumpToNextMiss());
     QCOMPARE(view->missShown(), 0);
+  }
+
+  void replayShowsEachQuestionFromItsFirstKey() {
+    scriptedDrill();  // keys at 150 (a), 300 (x), 450, 600, 750, 1150, 1300, 1450 ms
+    QVERIFY(h->click(QStringLiteral("bunseki_b")));
+    struct Moment {
+      int ms;
+      const char* text;
+      const char* romaji;
+      const char* keys;  // the keys of that question typed by then
+    };
+    const Moment moments[] = {{0, "あ", "a", ""},          {299, "あ", "a", "a"},  {300, "い", "i", "<s>x</s></span>"},
+                              {450, "い", "i", "<s>x</s></span>i"}, {600, "う", "u", "u"}, {1149, "え", "e", "e"},
+                              {1150, "お", "o", "o"},       {1300, "か", "ka", "k"}, {99999, "か", "ka", "ka"}};
+    // This run as the drill left it, and the same run read back from the history.
+    for (const char* button : {"replay_b", "run_replay_b"}) {
+      h->find<QTabWidget>(QStringLiteral("bunseki_tabs"))->setCurrentIndex(QString::fromLatin1(button) == u"replay_b" ? 0 : 1);
+      QVERIFY2(h->click(QString::fromLatin1(button)), button);
+      lk::ReplayView* view = openReplay();
+      QVERIFY(view);
+      auto* question = view->findChild<QLabel*>(QStringLiteral("replay_question"));
+      auto* romaji = view->findChild<QLabel*>(QStringLiteral("replay_romaji"));
+      auto* keys = view->findChild<QLabel*>(QStringLiteral("replay_keys"));
+      QVERIFY(question && romaji && keys && !question->isHidden());
+      for (const Moment& m : moments) {
+        view->setPositionMs(m.ms);
+        QCOMPARE(question->text(), QString::fromUtf8(m.text));
+        QCOMPARE(romaji->text(), QString::fromUtf8(m.romaji));
+        const QString want = QString::fromUtf8(m.keys);
+        QVERIFY2(want.isEmpty() ? keys->text().isEmpty() : keys->text().endsWith(want),
+                 qPrintable(QStringLiteral("%1 ms: %2").arg(m.ms).arg(keys->text())));
+      }
+      // Each question's keys only: あ's "a" is gone once い is up.
+      view->setPositionMs(450);
+      QVERIFY(!keys->text().startsWith(u'a'));
+      view->close();
+      lk::test::GuiHarness::settle();
+    }
+  }
+
+  void reviewOfARunPickedFromTheHistory() {
+    // An older run kept before questions were, the scripted run, then a
+    // clean run of another course: the scripted one is picked from the list.
+    lk::RunRecord old;
+    old.title = u"古い";
+    old.units = {u"あ"};
+    old.keys = {{100, u'a', u's', 0, 0, false}, {200, u'a', u'a', 0, 0, true}};
+    {
+      lk::HistoryStore::Status status;
+      auto store = lk::HistoryStore::open(h->fakes.folder.root / lk::kHistoryFileName, status);
+      QVERIFY(store);
+      QCOMPARE(store->addRun(old), lk::HistoryStore::Status::Ok);
+    }
+    scriptedDrill();
+    auto& set = h->state.problems;
+    set = {};
+    set.title = u"別";
+    set.text = {u"ね"};
+    set.romaji = {u"ne"};
+    set.count = 1;
+    h->open(ScreenId::t_original);
+    auto* drill = qobject_cast<lk::WordDrillScreen*>(h->current());
+    QVERIFY(drill);
+    for (int i = 0; i < 4; ++i) drill->countdownTick();
+    h->type(QStringLiteral("ne"));
+    QVERIFY(h->click(QStringLiteral("kekka_b")));
+    QVERIFY(h->click(QStringLiteral("bunseki_b")));
+
+    h->find<QTabWidget>(QStringLiteral("bunseki_tabs"))->setCurrentIndex(1);
+    auto* list = h->find<QListWidget>(QStringLiteral("run_list"));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 3);  // newest first
+    list->setCurrentRow(2);
+    QVERIFY(list->currentItem()->text().contains(QStringLiteral("古い")));
+    QVERIFY(!h->find<QPushButton>(QStringLiteral("run_review_b"))->isEnabled());  // no questions kept
+    QVERIFY(h->find<QPushButton>(QStringLiteral("run_replay_b"))->isEnabled());
+    list->setCurrentRow(1);
+    QVERIFY(list->currentItem()->text().contains(QStringLiteral("テスト")));
+    QVERIFY(h->click(QStringLiteral("run_review_b")));
+    QCOMPARE(h->currentId(), ScreenId::t_original);
+    drill = qobject_cast<lk::WordDrillScreen*>(h->current());
+    QVERIFY(drill);
+    QCOMPARE(h->textOf(QStringLiteral("titlehyouzi_l")), QStringLiteral("テスト（復習）"));
+    QCOMPARE(drill->drill()->questionCount(), 2);
+    for (int i = 0; i < 4; ++i) drill->countdownTick();
+    QCOMPARE(QString::fromStdU16String(std::u16string(drill->drill()->questionText())), QStringLiteral("い"));
+    h->type(QStringLiteral("i"));
+    QCOMPARE(QString::fromStdU16String(std::u16string(drill->drill()->questionText())), QStringLiteral("お"));
+
+    // After a restart the run page's last kept run has its questions too.
+    h->state.progress.hasRun = false;
+    h->open(ScreenId::bunseki);
+    QVERIFY(h->click(QStringLiteral("review_b")));
+    QCOMPARE(h->textOf(QStringLiteral("titlehyouzi_l")), QStringLiteral("別（復習）"));
   }
 
   void analysisListsTheSlowPairs() {
