@@ -122,6 +122,10 @@ WordDrillScreen::WordDrillScreen(ScreenHost& host) : DrillScreen(ScreenId::t_ori
   missCue_->setSingleShot(true);
   missCue_->setInterval(kMissCueMs);
   connect(missCue_, &QTimer::timeout, this, &WordDrillScreen::endMissCue);
+  ghostTimer_ = new QTimer(this);
+  ghostTimer_->setObjectName(QStringLiteral("ghostTimer"));
+  ghostTimer_->setInterval(kGhostTickMs);
+  connect(ghostTimer_, &QTimer::timeout, this, &WordDrillScreen::ghostTick);
 
   new KeyboardGuide(*this, [this] { return drill_ ? std::u16string(drill_->remaining()) : std::u16string(); });
 }
@@ -155,6 +159,7 @@ void WordDrillScreen::unload() {
   endMissCue();
   timer1_->stop();
   timer2_->stop();
+  ghostTimer_->stop();
 }
 
 void WordDrillScreen::countdownTick() {
@@ -185,6 +190,7 @@ void WordDrillScreen::showDrillView() {
   }
   showQuestion();
   showGhost();
+  if (ghost_) ghostTimer_->start();
   timer1_->start();
 }
 
@@ -205,8 +211,11 @@ void WordDrillScreen::showQuestion() {
 void WordDrillScreen::clockTick() {
   if (drill_ && drill_->clockTick()) {
     label_t_->setText(QString::number(state().result.elapsedSeconds));
-    showGhost();  // the ghost moves on while the learner pauses
   }
+}
+
+void WordDrillScreen::ghostTick() {
+  if (drill_ && drill_->phase() == WordDrill::Phase::Running) showGhost();
 }
 
 void WordDrillScreen::typed(char16_t ch) {
@@ -229,8 +238,7 @@ void WordDrillScreen::typed(char16_t ch) {
       break;
   }
   if (missCue_->isActive()) endMissCue();
-  ++hits_;
-  showGhost();
+  ++hits_;  // the ghost bar shows it on its next tick
   if (!r.questionDone) {
     // The flexible guide can grow ("x" for っ shows "tu" before the kana).
     if (drill_->flexible()) setFittedText(label_q_, qs(drill_->remaining()));
@@ -248,6 +256,7 @@ void WordDrillScreen::typed(char16_t ch) {
 void WordDrillScreen::loadGhost() {
   ghost_.reset();
   hits_ = 0;
+  shownGhost_ = shownOwn_ = -1;
   const AppState& s = state();
   if (!s.options.ghost || !s.progress.ghostCourse || s.progress.reviewRunning || !services().folder) return;
   HistoryStore::Status status;
@@ -270,15 +279,18 @@ void WordDrillScreen::showGhost() {
   // (どの綴りでも counts only keys typed, so charCount grows as it goes).
   const int total = std::max({1, state().result.charCount, hits_, ghost_->keysAt(std::numeric_limits<std::int32_t>::max())});
   const int width = ghost_track_->width();
-  // Only what changed is touched: this runs on every key.
+  // Only what changed is touched, so a tick without news repaints nothing.
   const int ghostWidth = std::min(width, width * ghost / total);
   const int ownWidth = std::min(width, width * hits_ / total);
   if (ghost_fill_->width() != ghostWidth) ghost_fill_->resize(ghostWidth, ghost_fill_->height());
   if (own_fill_->width() != ownWidth) own_fill_->resize(ownWidth, own_fill_->height());
-  const QString lead = qs(ghostLead(hits_, ghost));
-  if (ghost_l_->text() != lead) ghost_l_->setText(lead);
-  ghost_l_->setProperty("ghostKeys", ghost);
-  ghost_l_->setProperty("ownKeys", hits_);
+  if (ghost != shownGhost_ || hits_ != shownOwn_) {
+    shownGhost_ = ghost;
+    shownOwn_ = hits_;
+    ghost_l_->setText(qs(ghostLead(hits_, ghost)));
+    ghost_l_->setProperty("ghostKeys", ghost);
+    ghost_l_->setProperty("ownKeys", hits_);
+  }
   if (ghost_track_->isHidden()) {
     ghost_track_->show();
     ghost_l_->show();
@@ -309,6 +321,7 @@ void WordDrillScreen::endMissCue() {
 
 void WordDrillScreen::showCleared() {
   timer1_->stop();
+  ghostTimer_->stop();
   endRecordedRun(state(), std::move(record_), DrillMode::Word, drill_->questionCount());
   endMissCue();
   label_q_->setText(QString());

@@ -51,6 +51,13 @@ class TstReplay : public QObject {
     QCOMPARE(h->currentId(), ScreenId::t_kekka);
   }
 
+  // Ends the screen on show (as a hand-over would) before another is opened
+  // over it: a drill left running keeps its timers.
+  void closeCurrent() {
+    if (h->current()) h->current()->close();
+    lk::test::GuiHarness::settle();
+  }
+
   lk::ReplayView* openReplay() {
     auto views = h->current()->findChildren<lk::ReplayView*>();
     return views.isEmpty() ? nullptr : views.back();
@@ -226,6 +233,7 @@ class TstReplay : public QObject {
     QCOMPARE(QString::fromStdU16String(std::u16string(drill->drill()->questionText())), QStringLiteral("お"));
 
     // After a restart the run page's last kept run has its questions too.
+    closeCurrent();
     h->state.progress.hasRun = false;
     h->open(ScreenId::bunseki);
     QVERIFY(h->click(QStringLiteral("review_b")));
@@ -275,7 +283,7 @@ class TstReplay : public QObject {
     QCOMPARE(ghost->text(), QStringLiteral("±0"));
     struct Step {
       int afterMs;
-      const char* key;  // null: a clock tick only
+      const char* key;  // null: the learner pauses
       int own, ghostKeys;
       const char* lead;
     };
@@ -284,7 +292,7 @@ class TstReplay : public QObject {
     for (const Step& s : steps) {
       h->fakes.clock.ms += s.afterMs;
       if (s.key) h->type(QString::fromLatin1(s.key));
-      else drill->clockTick();
+      drill->ghostTick();  // the bar moves on its own timer, not on keys
       QCOMPARE(ghost->property("ownKeys").toInt(), s.own);
       QCOMPARE(ghost->property("ghostKeys").toInt(), s.ghostKeys);
       QCOMPARE(ghost->text(), QString::fromUtf8(s.lead));
@@ -295,6 +303,7 @@ class TstReplay : public QObject {
       h->state.options.ghost = option;
       h->state.progress.ghostCourse = !option;
       h->state.problems.romaji = {u"a", u"i", u"u", u"e", u"o", u"ka"};
+      closeCurrent();
       h->open(ScreenId::t_original);
       drill = qobject_cast<lk::WordDrillScreen*>(h->current());
       for (int i = 0; i < 4; ++i) drill->countdownTick();
