@@ -30,7 +30,8 @@ struct ProgressState {
   bool reviewNext = false;
   bool reviewRunning = false;
   // The problems are a fixed course (初級/中級/上級 or a problem file), the
-  // kind the ghost races; the training menu sets it, and clears it on load.
+  // kind the ghost races; the training menu sets it, and clears it on load,
+  // so もう一度 on the result races the same course again.
   bool ghostCourse = false;
 };
 

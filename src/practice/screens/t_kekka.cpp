@@ -50,6 +50,10 @@ WordResultScreen::WordResultScreen(ScreenHost& host) : Screen(ScreenId::t_kekka,
   command1->setObjectName(QStringLiteral("Command1"));
   command1->setGeometry(360, 346, 140, 38);
   connect(command1, &QPushButton::clicked, this, [this] { handOver(ScreenId::t_menu); });
+  auto* retry_b = new QPushButton(QStringLiteral("もう一度"), c);
+  retry_b->setObjectName(QStringLiteral("retry_b"));
+  retry_b->setGeometry(40, 346, 140, 38);
+  connect(retry_b, &QPushButton::clicked, this, &WordResultScreen::retry);
   auto* bunseki_b = new QPushButton(QStringLiteral("分析"), c);
   bunseki_b->setObjectName(QStringLiteral("bunseki_b"));
   bunseki_b->setGeometry(200, 346, 140, 38);
@@ -58,6 +62,15 @@ WordResultScreen::WordResultScreen(ScreenHost& host) : Screen(ScreenId::t_kekka,
     state().progress.backToMusicMenu = false;
     handOver(ScreenId::bunseki);
   });
+}
+
+void WordResultScreen::retry() {
+  AppState& s = state();
+  // The same problems again, as the drill was given them: a course stays a
+  // course (the ゴースト races it again), a 復習 stays out of the ranking.
+  s.problems = s.drillProblems;
+  s.progress.reviewNext = s.progress.reviewRunning;
+  handOver(ScreenId::t_original);
 }
 
 void WordResultScreen::load() {

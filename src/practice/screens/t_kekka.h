@@ -2,7 +2,7 @@
 
 // The word drill's result screen `t_kekka`: speed, accuracy and the raw
 // counters of the last drill; on load the run is offered to the ranking and
-// rank.dat is rewritten.
+// rank.dat is rewritten. もう一度 runs the same drill again.
 
 #include "records/scoring.h"
 #include "shell/screens/screen.h"
@@ -21,6 +21,8 @@ class WordResultScreen : public Screen {
   const DrillScores& scores() const { return scores_; }
 
  private:
+  void retry();
+
   DrillScores scores_;
   QLabel* title_l_;
   QLabel* label_t_;

@@ -143,6 +143,7 @@ void WordDrillScreen::load() {
   static InOrder inOrder;
   s.progress.reviewRunning = s.progress.reviewNext;
   s.progress.reviewNext = false;
+  s.drillProblems = s.problems;
   recorder_ = std::make_unique<KeystrokeRecorder>(record_, services().clock);
   drill_ = std::make_unique<WordDrill>(s.problems, s.settings, s.result, random ? *random : inOrder,
                                        s.options.flexibleRomaji, recorder_.get());

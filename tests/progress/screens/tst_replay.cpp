@@ -51,6 +51,19 @@ class TstReplay : public QObject {
     QCOMPARE(h->currentId(), ScreenId::t_kekka);
   }
 
+  // Types the drill on screen through to its result, every key right, 100 ms apart.
+  void typeDrillThrough() {
+    auto* drill = qobject_cast<lk::WordDrillScreen*>(h->current());
+    QVERIFY(drill);
+    for (int i = 0; i < 4; ++i) drill->countdownTick();
+    while (drill->drill()->phase() == lk::WordDrill::Phase::Running) {
+      h->fakes.clock.ms += 100;
+      h->type(QString(QChar(drill->drill()->remaining().front())));
+    }
+    QVERIFY(h->click(QStringLiteral("kekka_b")));
+    QCOMPARE(h->currentId(), ScreenId::t_kekka);
+  }
+
   // Ends the screen on show (as a hand-over would) before another is opened
   // over it: a drill left running keeps its timers.
   void closeCurrent() {
@@ -309,6 +322,48 @@ class TstReplay : public QObject {
       for (int i = 0; i < 4; ++i) drill->countdownTick();
       QVERIFY(!h->find<QLabel>(QStringLiteral("ghost_l"))->isVisible());
     }
+  }
+
+  void retryRacesTheGhostAgainAndKeepsAReviewUnranked() {
+    h->state.options.ghost = true;
+    h->open(ScreenId::t_menu);
+    QVERIFY(h->click(QStringLiteral("tra1_b")));
+    typeDrillThrough();
+    const std::u16string title = h->state.problems.title;
+    QVERIFY(h->click(QStringLiteral("retry_b")));
+    QCOMPARE(h->currentId(), ScreenId::t_original);
+    QCOMPARE(h->state.problems.title, title);
+    auto* drill = qobject_cast<lk::WordDrillScreen*>(h->current());
+    QVERIFY(drill);
+    for (int i = 0; i < 4; ++i) drill->countdownTick();
+    // The run just kept is the best of the course: the bar races it.
+    auto* ghost = h->find<QLabel>(QStringLiteral("ghost_l"));
+    QVERIFY(ghost && ghost->isVisible());
+    // The same problems, rewritten from their canonical romaji once again:
+    // the first question asks the very keys it asked before.
+    const lk::RunRecord& before = h->state.progress.lastRun;
+    QVERIFY(!before.asked.empty());
+    std::u16string typed;
+    const auto [from, to] = before.keysOf(0);
+    for (std::size_t i = from; i < to; ++i) typed += before.keys[i].typed;
+    QCOMPARE(drill->drill()->questionText(), std::u16string_view(before.asked[0].text));
+    QCOMPARE(drill->drill()->remaining(), std::u16string_view(typed));
+    h->fakes.clock.ms += 250;
+    drill->ghostTick();
+    QCOMPARE(ghost->property("ghostKeys").toInt(), 2);
+    closeCurrent();
+
+    // A 復習 tried again is a 復習 still: no ranking, no ghost.
+    scriptedDrill();
+    QVERIFY(h->click(QStringLiteral("bunseki_b")));
+    QVERIFY(h->click(QStringLiteral("review_b")));
+    typeDrillThrough();
+    const std::string rank = h->fakes.folder.read("rank.dat");
+    QVERIFY(h->click(QStringLiteral("retry_b")));
+    QCOMPARE(h->textOf(QStringLiteral("titlehyouzi_l")), QStringLiteral("テスト（復習）"));
+    QCOMPARE(qobject_cast<lk::WordDrillScreen*>(h->current())->drill()->questionCount(), 2);
+    typeDrillThrough();
+    QCOMPARE(h->fakes.folder.read("rank.dat"), rank);
   }
 
   void missedQuestionsAreAskedAgainInOrderAndNotRanked() {
