@@ -146,7 +146,18 @@ void ReplayView::show_() {
     questionShown_ = question;
     const RunQuestion* q = question >= 0 ? &run_.asked[static_cast<std::size_t>(question)] : nullptr;
     question_l_->setText(q ? ui::qs(q->text) : QString());
-    romaji_l_->setText(q ? ui::qs(q->romaji) : QString());
+    // Its keys as the drill asked them (the key settings' spelling, or in
+    // どの綴りでも the one typed): the hits of the question; its canonical
+    // romaji when none came.
+    std::u16string keys;
+    if (q) {
+      const auto [first, end] = run_.keysOf(static_cast<std::size_t>(question));
+      for (std::size_t i = first; i < end; ++i) {
+        if (run_.keys[i].hit) keys += run_.keys[i].typed;
+      }
+      if (keys.empty()) keys = q->romaji;
+    }
+    romaji_l_->setText(ui::qs(keys));
   }
   // The keys of the question on screen (all of them for a run without questions).
   const int from = question >= 0 ? static_cast<int>(run_.keysOf(static_cast<std::size_t>(question)).first) : 0;

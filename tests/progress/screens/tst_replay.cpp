@@ -194,6 +194,16 @@ class TstReplay : public QObject {
       view->close();
       lk::test::GuiHarness::settle();
     }
+
+    // The romaji line is the spelling the drill asked for (here "shi" by
+    // the key settings, a miss on the way), not the canonical "si".
+    lk::RunRecord run;
+    run.units = {u"し"};
+    run.keys = {{100, u's', u's', 0, 0, true}, {200, u'h', u'y', 0, 1, false}, {300, u'h', u'h', 0, 1, true},
+                {400, u'i', u'i', 0, 2, true}};
+    run.asked = {{u"し", u"si", 0, 0}};
+    lk::ReplayView view(run, nullptr);
+    QCOMPARE(view.findChild<QLabel*>(QStringLiteral("replay_romaji"))->text(), QStringLiteral("shi"));
   }
 
   void reviewOfARunPickedFromTheHistory() {
