@@ -158,4 +158,21 @@ std::u16string normalizeReadingSpaces(std::u16string_view reading) {
   return s;
 }
 
+std::vector<std::optional<int>> stepNotes(std::span<const std::size_t> steps, const std::vector<std::u16string>& tokens) {
+  std::vector<std::optional<int>> notes;
+  notes.reserve(steps.size());
+  std::size_t token = 0;
+  for (const std::size_t width : steps) {
+    std::optional<int> note;
+    for (std::size_t k = 0; k < width && !note; ++k) {
+      const std::size_t pos = token + k;
+      const std::u16string_view t = pos < tokens.size() ? std::u16string_view(tokens[pos]) : u"";
+      if (!isHold(t)) note = noteValue(t);
+    }
+    token += width;
+    notes.push_back(note);
+  }
+  return notes;
+}
+
 }  // namespace lk

@@ -106,4 +106,11 @@ class NoteQueue {
   std::size_t next_ = 0;
 };
 
+// The note of each step of a line (a line judge's steps(): how many keys of
+// the line each step spans): the first of its tokens that is not a hold, or
+// nothing when all are holds. Tokens run out into the empty slot, which
+// sounds middle C, as in NoteQueue; so one-key steps give exactly the notes
+// the queue would consume.
+std::vector<std::optional<int>> stepNotes(std::span<const std::size_t> steps, const std::vector<std::u16string>& tokens);
+
 }  // namespace lk

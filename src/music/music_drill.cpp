@@ -8,7 +8,11 @@ namespace lk {
 
 MusicDrill::MusicDrill(ProblemSet& set, const KeySettings& keys, DrillResult& result, MidiOutput* midi,
                        MessageBoxes* messages, bool flexible, KeystrokeRecorder* recorder)
-    : set_(set), result_(result), midi_(midi), recorder_(recorder), flexible_(flexible) {
+    : set_(set),
+      result_(result),
+      midi_(midi),
+      recorder_(recorder),
+      judgement_(flexible ? Judgement::Flexible : Judgement::Exact) {
   if (recorder_) recorder_->reset();
   if (!midi_open(midi_, messages)) return;
   open_ = true;
@@ -18,38 +22,23 @@ MusicDrill::MusicDrill(ProblemSet& set, const KeySettings& keys, DrillResult& re
   // strip has no room beyond 100.
   count_ = std::clamp(set_.count, 0, std::min(kMarkCount, static_cast<int>(set_.romaji.size())));
 
-  queues_.reserve(static_cast<std::size_t>(count_));
+  constexpr RewriteOptions kMusicRewrite{.replaceEveryX = true};
+  lines_.reserve(static_cast<std::size_t>(count_));
   for (int i = 0; i < count_; ++i) {
     const auto idx = static_cast<std::size_t>(i);
     if (idx < set_.reading.size()) set_.reading[idx] = normalizeReadingSpaces(set_.reading[idx]);
     PreparedLine line = prepare_line(set_.romaji[idx], at(set_.melody, i), keys);
-    if (recorder_) {
-      recorder_->addQuestion(at(set_.text, i), set_.romaji[idx], line.romaji, keys, RewriteOptions{.replaceEveryX = true});
-    }
-    if (flexible_) {
-      // The prepared tokens line up with the units' keys; each unit keeps
-      // the first note among its own tokens. Past the end of the melody the
-      // empty slot sounds middle C, as it does for the queue.
-      FlexibleLine f{FlexibleMatcher(set_.romaji[idx], keys, RewriteOptions{.replaceEveryX = true}), {}};
-      std::size_t token = 0;
-      for (const auto& unit : f.matcher.units()) {
-        std::optional<int> note;
-        for (std::size_t k = 0; k < unit.keys.size() && !note; ++k) {
-          const std::size_t pos = token + k;
-          const std::u16string_view t = pos < line.tokens.size() ? std::u16string_view(line.tokens[pos]) : u"";
-          if (!isHold(t)) note = noteValue(t);
-        }
-        token += unit.keys.size();
-        f.notes.push_back(note);
-      }
-      flexibleLines_.push_back(std::move(f));
-    }
+    if (recorder_) recorder_->addQuestion(at(set_.text, i), set_.romaji[idx], line.romaji, keys, kMusicRewrite);
+    // The prepared tokens line up with the keys of the settings, so each
+    // step of the judge keeps the first note among its own tokens.
+    Line l{makeLineJudge(judgement_, set_.romaji[idx], line.romaji, keys, kMusicRewrite), {}};
+    l.notes = stepNotes(l.judge->steps(), line.tokens);
+    lines_.push_back(std::move(l));
     // A line with a character no key types (a NUL or control byte from a
     // damaged file) could never be finished: it counts as typed when it
     // comes up. An empty line stays a line without keys, as always.
     typeable_.push_back(isTypeableRomaji(line.romaji));
     set_.romaji[idx] = std::move(line.romaji);
-    queues_.emplace_back(std::move(line.tokens));
   }
   curLine_ = 0;
   skipUntypeableLines();
@@ -62,9 +51,6 @@ MusicDrill::MusicDrill(ProblemSet& set, const KeySettings& keys, DrillResult& re
 
 void MusicDrill::skipUntypeableLines() {
   while (curLine_ < count_ && !typeable_[static_cast<std::size_t>(curLine_)]) ++curLine_;
-  if (flexible_) {
-    guide_ = curLine_ < count_ ? flexibleLines_[static_cast<std::size_t>(curLine_)].matcher.guide() : std::u16string();
-  }
 }
 
 MusicDrill::~MusicDrill() { close(); }
@@ -84,28 +70,26 @@ MusicDrill::KeyResult MusicDrill::type(char16_t k) {
   KeyResult r;
   if (!loaded_ || cleared()) return r;  // after the clear nothing counts
 
-  if (flexible_) return typeFlexible(k);
-  auto& romaji = set_.romaji[static_cast<std::size_t>(curLine_)];
+  Line& line = lines_[static_cast<std::size_t>(curLine_)];
   // A line with nothing to type cannot be played on: the key has no effect.
-  if (romaji.empty()) return r;
+  if (line.judge->done()) return r;
 
-  if (recorder_) {
-    recorder_->key(curLine_, recorder_->textLength(curLine_) - romaji.size(), romaji.front(), k, k == romaji.front());
-  }
-  if (k != romaji.front()) {
+  const KeyJudgement j = line.judge->type(k);
+  if (recorder_) recorder_->judged(curLine_, j, k);
+  if (!j.hit) {
     ++result_.missCount;
     r.verdict = Verdict::Miss;
     return r;
   }
 
   r.verdict = Verdict::Hit;
-  romaji.erase(0, 1);
-  if (auto value = queues_[static_cast<std::size_t>(curLine_)].consume()) {
+  r.reshaped = j.reshaped;
+  if (j.stepStart && j.step < line.notes.size() && line.notes[j.step]) {
     // A value without a MIDI key sends nothing; the keystroke still counts.
-    r.noteStruck = strike_note(midi_, soundingNote_, *value);
+    r.noteStruck = strike_note(midi_, soundingNote_, *line.notes[j.step]);
   }
 
-  if (romaji.empty()) finishLine(r);
+  if (j.lineDone) finishLine(r);
   return r;
 }
 
@@ -115,33 +99,6 @@ void MusicDrill::finishLine(KeyResult& r) {
   skipUntypeableLines();
   r.cleared = curLine_ >= count_;
   if (!r.cleared && recorder_) recorder_->questionShown();
-}
-
-MusicDrill::KeyResult MusicDrill::typeFlexible(char16_t k) {
-  KeyResult r;
-  FlexibleLine& line = flexibleLines_[static_cast<std::size_t>(curLine_)];
-  if (line.matcher.finished()) return r;  // nothing to type on this line
-  const std::size_t unit = line.matcher.currentUnit();
-  const std::u16string guide = recorder_ ? line.matcher.guide() : std::u16string();
-  const bool hit = line.matcher.type(k);
-  if (recorder_ && unit < line.matcher.units().size()) {
-    recorder_->keyOfUnit(curLine_, unit, line.matcher.units()[unit].unit, guide.empty() ? k : guide.front(), k, hit);
-  }
-  if (!hit) {
-    ++result_.missCount;
-    r.verdict = Verdict::Miss;
-    return r;
-  }
-  r.verdict = Verdict::Hit;
-  const auto place = line.matcher.lastKey();
-  if (place.first && place.unit < line.notes.size() && line.notes[place.unit])
-    r.noteStruck = strike_note(midi_, soundingNote_, *line.notes[place.unit]);
-  if (line.matcher.finished()) {
-    finishLine(r);  // also moves the guide to the next line
-  } else {
-    guide_ = line.matcher.guide();
-  }
-  return r;
 }
 
 std::u16string_view MusicDrill::title() const { return loaded_ ? std::u16string_view(set_.title) : std::u16string_view(); }
@@ -156,7 +113,7 @@ std::u16string_view MusicDrill::reading() const {
 
 std::u16string_view MusicDrill::remaining() const {
   if (!loaded_ || cleared()) return {};
-  return flexible_ ? std::u16string_view(guide_) : at(set_.romaji, curLine_);
+  return lines_[static_cast<std::size_t>(curLine_)].judge->remaining();
 }
 
 }  // namespace lk

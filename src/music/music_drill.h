@@ -7,13 +7,14 @@
 // MusicDrill, forwards typed characters to it and shows what it reports.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/flexible_matcher.h"
 #include "engine/key_settings.h"
+#include "engine/line_judge.h"
 #include "music/melody.h"
 #include "music/midi_output.h"
 #include "records/drill_result.h"
@@ -39,6 +40,7 @@ class MusicDrill {
     bool noteStruck = false;  // a hit whose token was a note (not a hold)
     bool lineDone = false;    // the mark of the finished line turns black
     bool cleared = false;     // that was the last line of the song
+    bool reshaped = false;    // remaining() changed otherwise than by losing its first key
   };
 
   // Load: opens the MIDI output (with no output device shows
@@ -51,6 +53,9 @@ class MusicDrill {
   // `flexible`: any spelling an input method accepts is a hit; the note a
   // kana carries sounds on its first key, whatever spelling follows, and its
   // further keys hold, so a song sounds the same however it is spelt.
+  // Each line gets a judge of that judgement (engine/line_judge.h) and the
+  // note of each of the judge's steps; a hit sounds its step's note on the
+  // step's first key.
   //
   // With a `recorder` every judged key is also recorded, timed from the load
   // (the first line is shown then).
@@ -62,8 +67,7 @@ class MusicDrill {
   MusicDrill(const MusicDrill&) = delete;
   MusicDrill& operator=(const MusicDrill&) = delete;
 
-  // One typed character (its UTF-16 code), compared exactly with the first
-  // character still expected.
+  // One typed character (its UTF-16 code), judged by the current line's judge.
   KeyResult type(char16_t k);
 
   // Unload: resets the output (silencing the last note) and closes it.
@@ -76,7 +80,8 @@ class MusicDrill {
   // Index of the line being typed; lineCount() once the song is complete.
   int currentLine() const { return curLine_; }
   int missCount() const { return result_.missCount; }
-  bool flexible() const { return flexible_; }
+  Judgement judgement() const { return judgement_; }
+  bool flexible() const { return judgement_ == Judgement::Flexible; }
   std::int16_t soundingNote() const { return soundingNote_; }
 
   std::u16string_view title() const;
@@ -97,13 +102,12 @@ class MusicDrill {
 
  private:
   static std::u16string_view at(const std::vector<std::u16string>& v, int i);
-  KeyResult typeFlexible(char16_t k);
   void finishLine(KeyResult& r);
   void skipUntypeableLines();
 
-  // One line in flexible mode: its matcher and the note of each unit.
-  struct FlexibleLine {
-    FlexibleMatcher matcher;
+  // One line: its judge and the note of each of the judge's steps.
+  struct Line {
+    std::unique_ptr<LineJudge> judge;
     std::vector<std::optional<int>> notes;
   };
 
@@ -116,11 +120,9 @@ class MusicDrill {
   int count_ = 0;
   int curLine_ = 0;
   std::int16_t soundingNote_ = 0;
-  std::vector<NoteQueue> queues_;
+  Judgement judgement_;
+  std::vector<Line> lines_;
   std::vector<bool> typeable_;  // per line: every key of it exists
-  bool flexible_ = false;
-  std::vector<FlexibleLine> flexibleLines_;
-  std::u16string guide_;  // what remaining() shows in flexible mode
 };
 
 }  // namespace lk

@@ -22,7 +22,11 @@ int scaledIndex(double r, int n) {
 
 WordDrill::WordDrill(ProblemSet& set, const KeySettings& keys, DrillResult& result, Random& random, bool flexible,
                      KeystrokeRecorder* recorder)
-    : set_(set), result_(result), recorder_(recorder), soundOn_(keys.soundOn()), flexible_(flexible) {
+    : set_(set),
+      result_(result),
+      recorder_(recorder),
+      soundOn_(keys.soundOn()),
+      judgement_(flexible ? Judgement::Flexible : Judgement::Exact) {
   // A set whose arrays are shorter than its count (a partly read file) is
   // treated as holding only the complete pairs, so no index leaves the set.
   const int available = static_cast<int>(std::min(set.text.size(), set.romaji.size()));
@@ -57,8 +61,9 @@ WordDrill::WordDrill(ProblemSet& set, const KeySettings& keys, DrillResult& resu
       romaji.clear();
       rewritten.clear();
     }
-    // The matcher reads the canonical text; the set is rewritten as always.
-    if (flexible_) matchers_.emplace_back(romaji, keys);
+    // The judge gets both forms; the set is rewritten as always.
+    judges_.push_back(makeLineJudge(judgement_, romaji, rewritten, keys));
+    result_.charCount += static_cast<int>(judges_.back()->charsUpFront());
     // Text i of the record is question i, split by unit from its canonical form.
     if (recorder_) {
       const auto problem = static_cast<std::size_t>(order_[static_cast<std::size_t>(i)]);
@@ -66,9 +71,7 @@ WordDrill::WordDrill(ProblemSet& set, const KeySettings& keys, DrillResult& resu
                              romaji, rewritten, keys);
     }
     romaji = std::move(rewritten);
-    if (!flexible_) result_.charCount += static_cast<int>(romaji.size());
   }
-  if (flexible_ && !matchers_.empty()) guide_ = matchers_.front().guide();
 
   countdown_ = kCountdownStart;
   current_ = 0;
@@ -83,7 +86,6 @@ bool WordDrill::countdownTick() {
   phase_ = Phase::Running;
   if (recorder_) recorder_->start();
   skipEmptyQuestions();
-  if (flexible_) guide_ = matcher() ? matcher()->guide() : std::u16string();
   return true;
 }
 
@@ -112,15 +114,19 @@ std::u16string_view WordDrill::questionText() const {
   return set_.text[static_cast<std::size_t>(problem)];
 }
 
+LineJudge* WordDrill::currentJudge() const {
+  if (current_ < 0 || current_ >= static_cast<int>(judges_.size())) return nullptr;
+  return judges_[static_cast<std::size_t>(current_)].get();
+}
+
 const FlexibleMatcher* WordDrill::matcher() const {
-  if (!flexible_ || current_ < 0 || current_ >= static_cast<int>(matchers_.size())) return nullptr;
-  return &matchers_[static_cast<std::size_t>(current_)];
+  const LineJudge* judge = currentJudge();
+  return judge ? flexibleMatcherOf(*judge) : nullptr;
 }
 
 std::u16string_view WordDrill::remaining() const {
-  if (flexible_) return matcher() ? std::u16string_view(guide_) : std::u16string_view();
-  const std::u16string* r = currentRomaji();
-  return r ? std::u16string_view(*r) : std::u16string_view();
+  const LineJudge* judge = currentJudge();
+  return judge ? judge->remaining() : std::u16string_view();
 }
 
 void WordDrill::skipEmptyQuestions() {
@@ -139,18 +145,13 @@ WordDrill::KeyResult WordDrill::type(char16_t k) {
   // Keys during the countdown and after the clear are ignored entirely: after
   // the clear there is no question left to hit or to miss.
   if (phase_ != Phase::Running) return out;
-  const int problem = current_ < questionCount_ ? order_[static_cast<std::size_t>(current_)] : -1;
-  if (problem < 0 || problem >= static_cast<int>(set_.romaji.size())) return out;
-  if (flexible_) return typeFlexible(k);
-  std::u16string& expected = set_.romaji[static_cast<std::size_t>(problem)];
+  LineJudge* judge = currentJudge();
   // Nothing to compare with: the key is dropped rather than counted.
-  if (expected.empty()) return out;
+  if (!judge || judge->done()) return out;
 
-  if (recorder_) {
-    recorder_->key(current_, recorder_->textLength(current_) - expected.size(), expected.front(), k,
-                   k == expected.front());
-  }
-  if (k != expected.front()) {
+  const KeyJudgement j = judge->type(k);
+  if (recorder_) recorder_->judged(current_, j, k);
+  if (!j.hit) {
     out.verdict = Verdict::Miss;
     ++result_.missCount;
     if (soundOn_) out.sounds[0] = kWordMissSound;
@@ -158,10 +159,10 @@ WordDrill::KeyResult WordDrill::type(char16_t k) {
   }
 
   out.verdict = Verdict::Hit;
-  expected.erase(0, 1);
+  out.reshaped = j.reshaped;
+  if (j.countsChar) ++result_.charCount;
   if (soundOn_) out.sounds[0] = kWordKeySound;
-  if (!expected.empty()) return out;
-  finishQuestion(out);
+  if (j.lineDone) finishQuestion(out);
   return out;
 }
 
@@ -176,36 +177,6 @@ void WordDrill::finishQuestion(KeyResult& out) {
   } else if (recorder_) {
     recorder_->questionShown();
   }
-}
-
-WordDrill::KeyResult WordDrill::typeFlexible(char16_t k) {
-  KeyResult out;
-  FlexibleMatcher& m = matchers_[static_cast<std::size_t>(current_)];
-  // A problem with nothing to type drops the key, as in the default mode.
-  if (m.finished()) return out;
-  const std::size_t unit = m.currentUnit();
-  const std::u16string guide = recorder_ ? m.guide() : std::u16string();
-  const bool hit = m.type(k);
-  if (recorder_ && unit < m.units().size()) {
-    recorder_->keyOfUnit(current_, unit, m.units()[unit].unit, guide.empty() ? k : guide.front(), k, hit);
-  }
-  if (!hit) {
-    out.verdict = Verdict::Miss;
-    ++result_.missCount;
-    if (soundOn_) out.sounds[0] = kWordMissSound;
-    return out;
-  }
-  out.verdict = Verdict::Hit;
-  ++result_.charCount;
-  if (soundOn_) out.sounds[0] = kWordKeySound;
-  if (!m.finished()) {
-    guide_ = m.guide();
-    return out;
-  }
-  finishQuestion(out);
-  guide_ = current_ < static_cast<int>(matchers_.size()) ? matchers_[static_cast<std::size_t>(current_)].guide()
-                                                          : std::u16string();
-  return out;
 }
 
 }  // namespace lk

@@ -6,6 +6,7 @@
 // characters to it and shows what it reports.
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "engine/flexible_matcher.h"
 #include "engine/key_settings.h"
+#include "engine/line_judge.h"
 #include "records/drill_result.h"
 #include "records/problem_set.h"
 #include "progress/keystroke_record.h"
@@ -39,6 +41,7 @@ class WordDrill {
     Verdict verdict = Verdict::Ignored;
     bool questionDone = false;  // the marker of the finished question turns black
     bool cleared = false;       // that was the last question
+    bool reshaped = false;      // remaining() changed otherwise than by losing its first key
     // Sounds to start, in order (a later one replaces an earlier one);
     // already empty when the sound switch is off.
     std::array<std::string_view, 2> sounds{};
@@ -53,6 +56,7 @@ class WordDrill {
   // `flexible` (the "どの綴りでも" judgement): any spelling an input method
   // accepts is a hit, the remaining text is the matcher's guide, and
   // charCount counts the keys actually typed to finish each question.
+  // Each asked question gets a judge of that judgement (engine/line_judge.h).
   //
   // With a `recorder` every judged key is also recorded, timed from the
   // moment the first question is shown to the clear.
@@ -86,15 +90,15 @@ class WordDrill {
   std::u16string_view questionText() const;
   std::u16string_view remaining() const;
 
-  bool flexible() const { return flexible_; }
+  Judgement judgement() const { return judgement_; }
   // The current question's matcher in flexible mode (null otherwise or when
   // there is no current question): its units and the unit typed now.
   const FlexibleMatcher* matcher() const;
 
  private:
   const std::u16string* currentRomaji() const;
+  LineJudge* currentJudge() const;
   void skipEmptyQuestions();
-  KeyResult typeFlexible(char16_t k);
   void finishQuestion(KeyResult& out);
 
   ProblemSet& set_;
@@ -106,9 +110,8 @@ class WordDrill {
   int current_ = 0;
   int countdown_ = kCountdownStart;
   Phase phase_ = Phase::Countdown;
-  bool flexible_ = false;
-  std::vector<FlexibleMatcher> matchers_;  // one per asked question, in order()
-  std::u16string guide_;                   // what remaining() shows in flexible mode
+  Judgement judgement_;
+  std::vector<std::unique_ptr<LineJudge>> judges_;  // one per asked question, in order()
 };
 
 }  // namespace lk

@@ -137,6 +137,11 @@ void KeystrokeRecorder::keyOfUnit(int text, std::size_t unitIndex, std::u16strin
   if (hit) ++flexPos_;
 }
 
+void KeystrokeRecorder::judged(int text, const KeyJudgement& j, char16_t typed) {
+  if (j.unitKnown) keyOfUnit(text, j.unitIndex, j.unit, j.expected, typed, j.hit);
+  else key(text, j.keyIndex, j.expected, typed, j.hit);
+}
+
 void KeystrokeRecorder::key(std::u16string_view unit, char16_t expected, char16_t typed, bool hit) {
   push(internUnit(unit), 0, expected, typed, hit);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/key_settings.h"
+#include "engine/line_judge.h"
 #include "engine/rewrite.h"
 #include "records/run_record.h"
 #include "shell/services.h"
@@ -72,6 +73,9 @@ class KeystrokeRecorder {
   // within the unit counts the hits since the unit began.
   void keyOfUnit(int text, std::size_t unitIndex, std::u16string_view unit, char16_t expected, char16_t typed,
                  bool hit);
+  // A key as a line judge judged it (text `text`, the key `typed`): filed
+  // under the unit the judge names, or else by the place of its expected key.
+  void judged(int text, const KeyJudgement& judgement, char16_t typed);
   // A key whose unit is given directly (the one-character drill).
   void key(std::u16string_view unit, char16_t expected, char16_t typed, bool hit);
 

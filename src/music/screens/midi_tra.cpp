@@ -128,8 +128,8 @@ void MusicDrillScreen::typed(char16_t ch) {
       break;
   }
   if (!r.lineDone) {
-    // The flexible guide can grow ("x" for っ shows "tu" before the kana).
-    if (drill_->flexible()) setFittedText(label_q_, qs(drill_->remaining()));
+    // A guide that changed spelling may be longer: only then is it sized again.
+    if (r.reshaped) setFittedText(label_q_, qs(drill_->remaining()));
     else label_q_->setText(qs(drill_->remaining()));
     return;
   }

@@ -241,8 +241,8 @@ void WordDrillScreen::typed(char16_t ch) {
   if (missCue_->isActive()) endMissCue();
   ++hits_;  // the ghost bar shows it on its next tick
   if (!r.questionDone) {
-    // The flexible guide can grow ("x" for っ shows "tu" before the kana).
-    if (drill_->flexible()) setFittedText(label_q_, qs(drill_->remaining()));
+    // A guide that changed spelling may be longer: only then is it sized again.
+    if (r.reshaped) setFittedText(label_q_, qs(drill_->remaining()));
     else label_q_->setText(qs(drill_->remaining()));
     return;
   }
