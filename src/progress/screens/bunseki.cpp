@@ -352,8 +352,9 @@ void AnalysisScreen::showRunList() {
       runListIds_.push_back(it->id);
     }
   }
+  // Choosing the first row reads its run (currentRowChanged); an empty list disables the buttons.
   if (run_list_->count() > 0) run_list_->setCurrentRow(0);
-  chooseRun(run_list_->currentRow());
+  else chooseRun(-1);
 }
 
 void AnalysisScreen::chooseRun(int row) {
