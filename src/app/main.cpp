@@ -16,6 +16,7 @@
 #include "shell/screens/shell_screens.h"
 
 // --- screen registrations of the other subsystems (one include each) ---
+#include "course/screens/course_screens.h"
 #include "editors/screens/editor_screens.h"
 #include "music/screens/music_screens.h"
 #include "practice/screens/practice_screens.h"
@@ -69,6 +70,7 @@ int main(int argc, char* argv[]) {
   lk::ScreenRegistry registry;
   lk::registerShellScreens(registry);
   // --- register the other subsystems' screens here ---
+  lk::registerCourseScreens(registry);
   lk::registerEditorScreens(registry);
   lk::registerMusicScreens(registry);
   lk::registerPracticeScreens(registry);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
-#include <map>
 #include <unordered_map>
 
 #include "progress/keystroke_stats.h"
@@ -21,9 +19,16 @@ constexpr int kForecastHorizon = 100;
 }  // namespace
 
 std::vector<std::u16string> introductionOrder(std::span<const CourseWord> words) {
+  std::vector<std::vector<std::u16string>> units;
+  units.reserve(words.size());
+  for (const CourseWord& w : words) units.push_back(readingUnits(w.reading));
+  return introductionOrder(units);
+}
+
+std::vector<std::u16string> introductionOrder(std::span<const std::vector<std::u16string>> units) {
   std::unordered_map<std::u16string, double> weight;
-  for (std::size_t rank = 0; rank < words.size(); ++rank) {
-    for (std::u16string& u : readingUnits(words[rank].reading)) weight[u] += 1.0 / static_cast<double>(rank + 1);
+  for (std::size_t rank = 0; rank < units.size(); ++rank) {
+    for (const std::u16string& u : units[rank]) weight[u] += 1.0 / static_cast<double>(rank + 1);
   }
   std::vector<std::u16string> out(kVowels.begin(), kVowels.end());
   std::vector<std::pair<std::u16string, double>> rest;
@@ -92,63 +97,94 @@ std::vector<UnitOccurrence> unitOccurrences(const RunRecord& run) {
   return out;
 }
 
-CourseState computeCourse(std::span<const RunRecord> runs, const std::vector<std::u16string>& order, int targetKpm) {
-  CourseState st;
-  const double targetMs = 60000.0 / std::clamp(targetKpm, kCourseMinTarget, kCourseMaxTarget);
-  std::unordered_map<std::u16string, std::size_t> index;
-  st.units.resize(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    st.units[i].unit = order[i];
-    index[order[i]] = i;
+void CourseReplay::Recent::push(bool m) {
+  if (size == missed.size()) {
+    misses -= missed[next] ? 1 : 0;
+  } else {
+    ++size;
   }
-  std::vector<std::deque<bool>> recent(order.size());  // missed flags of the last occurrences
-  st.includedCount = std::min(kCourseFirstUnits, order.size());
+  missed[next] = m;
+  misses += m ? 1 : 0;
+  next = (next + 1) % missed.size();
+}
 
-  for (const RunRecord& run : runs) {
-    std::map<std::size_t, std::pair<double, int>> perRun;  // ms and keys of this run's timed occurrences
-    std::vector<std::size_t> place(run.units.size(), order.size());  // the run's units in the course order
-    for (std::size_t i = 0; i < run.units.size(); ++i) {
-      auto it = index.find(run.units[i]);
-      if (it != index.end()) place[i] = it->second;
-    }
-    forEachOccurrence(run, [&](const Occurrence& o) {
-      if (o.unit >= place.size() || place[o.unit] == order.size()) return;
-      const std::size_t at = place[o.unit];
-      UnitProgress& u = st.units[at];
-      auto& r = recent[at];
-      r.push_back(o.missed);
-      if (r.size() > kCourseRecentOccurrences) r.pop_front();
-      if (o.timed && o.keys > 0) {
-        const double perKey = static_cast<double>(o.ms) / o.keys;
-        u.smoothedMsPerKey = u.samples == 0 ? perKey : u.smoothedMsPerKey + kCourseSmoothing * (perKey - u.smoothedMsPerKey);
-        ++u.samples;
-        auto& pr = perRun[at];
-        pr.first += o.ms;
-        pr.second += o.keys;
-      }
-      u.confidence = u.smoothedMsPerKey > 0 ? targetMs / u.smoothedMsPerKey : 0;
-      u.best = std::max(u.best, u.confidence);
-      u.recentCount = static_cast<int>(r.size());
-      u.missesRecent = static_cast<int>(std::count(r.begin(), r.end(), true));
-      u.reached = u.best >= 1.0 && u.missesRecent <= kCourseMaxMissRate * static_cast<double>(r.size());
-    });
-    for (const auto& [i, pr] : perRun) st.units[i].lessonMsPerKey.push_back(pr.first / pr.second);
-    if (run.mode != DrillMode::Course) continue;
-    st.lastIncluded.reset();
-    const bool allReached = std::all_of(st.units.begin(), st.units.begin() + static_cast<std::ptrdiff_t>(st.includedCount),
-                                        [](const UnitProgress& u) { return u.reached; });
-    if (allReached && st.includedCount < st.units.size()) {
-      st.lastIncluded = st.units[st.includedCount].unit;
-      ++st.includedCount;
-    }
+CourseReplay::CourseReplay(const std::vector<std::u16string>& order, int targetKpm)
+    : targetKpm_(std::clamp(targetKpm, kCourseMinTarget, kCourseMaxTarget)), targetMs_(60000.0 / targetKpm_) {
+  st_.units.resize(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    st_.units[i].unit = order[i];
+    index_[order[i]] = i;
   }
-  for (std::size_t i = 0; i < st.units.size(); ++i) st.units[i].included = i < st.includedCount;
+  recent_.resize(order.size());
+  perRun_.resize(order.size());
+  st_.includedCount = std::min(kCourseFirstUnits, order.size());
+}
+
+void CourseReplay::add(const RunRecord& run) {
+  const std::size_t none = st_.units.size();
+  std::vector<std::size_t> place(run.units.size(), none);  // the run's units in the course order
+  for (std::size_t i = 0; i < run.units.size(); ++i) {
+    auto it = index_.find(run.units[i]);
+    if (it != index_.end()) place[i] = it->second;
+  }
+  forEachOccurrence(run, [&](const Occurrence& o) {
+    if (o.unit >= place.size() || place[o.unit] == none) return;
+    const std::size_t at = place[o.unit];
+    UnitProgress& u = st_.units[at];
+    Recent& r = recent_[at];
+    r.push(o.missed);
+    if (o.timed && o.keys > 0) {
+      const double perKey = static_cast<double>(o.ms) / o.keys;
+      u.smoothedMsPerKey = u.samples == 0 ? perKey : u.smoothedMsPerKey + kCourseSmoothing * (perKey - u.smoothedMsPerKey);
+      ++u.samples;
+      auto& pr = perRun_[at];
+      if (pr.second == 0) touched_.push_back(at);
+      pr.first += o.ms;
+      pr.second += o.keys;
+    }
+    u.confidence = u.smoothedMsPerKey > 0 ? targetMs_ / u.smoothedMsPerKey : 0;
+    u.best = std::max(u.best, u.confidence);
+    u.recentCount = static_cast<int>(r.size);
+    u.missesRecent = static_cast<int>(r.misses);
+    u.reached = u.best >= 1.0 && static_cast<double>(r.misses) <= kCourseMaxMissRate * static_cast<double>(r.size);
+  });
+  // In course order, as the units come in a lesson's curve.
+  std::sort(touched_.begin(), touched_.end());
+  for (std::size_t i : touched_) {
+    st_.units[i].lessonMsPerKey.push_back(perRun_[i].first / perRun_[i].second);
+    perRun_[i] = {0, 0};
+  }
+  touched_.clear();
+  if (run.mode != DrillMode::Course) return;
+  st_.lastIncluded.reset();
+  const bool allReached = std::all_of(st_.units.begin(), st_.units.begin() + static_cast<std::ptrdiff_t>(st_.includedCount),
+                                      [](const UnitProgress& u) { return u.reached; });
+  if (allReached && st_.includedCount < st_.units.size()) {
+    st_.lastIncluded = st_.units[st_.includedCount].unit;
+    ++st_.includedCount;
+  }
+}
+
+const CourseState& CourseReplay::state() {
+  // Set in place: a copy would carry every unit's curve over all the runs.
+  CourseState& st = st_;
+  st.focus.reset();
+  for (std::size_t i = 0; i < st.units.size(); ++i) {
+    st.units[i].included = i < st.includedCount;
+    st.units[i].focus = false;
+  }
   for (std::size_t i = 0; i < st.includedCount; ++i) {
     // Lowest confidence; a tie goes to the unit included last.
     if (!st.focus || st.units[i].confidence <= st.units[*st.focus].confidence) st.focus = i;
   }
   if (st.focus) st.units[*st.focus].focus = true;
   return st;
+}
+
+CourseState computeCourse(std::span<const RunRecord> runs, const std::vector<std::u16string>& order, int targetKpm) {
+  CourseReplay replay(order, targetKpm);
+  for (const RunRecord& run : runs) replay.add(run);
+  return replay.state();
 }
 
 std::optional<Fit> fitQuadratic(std::span<const double> ys) {

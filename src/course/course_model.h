@@ -5,9 +5,11 @@
 // one the next lesson works on. Everything is derived from the kept runs;
 // nothing of it is stored.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "course/word_list.h"
@@ -27,6 +29,8 @@ inline constexpr double kCourseSmoothing = 0.1;
 // The five vowels, then every other unit of the words by its frequency, each
 // word weighted by its commonness (1 / rank, the list being most common first).
 std::vector<std::u16string> introductionOrder(std::span<const CourseWord> words);
+// The same from each word's units (readingUnits), already split.
+std::vector<std::u16string> introductionOrder(std::span<const std::vector<std::u16string>> units);
 
 struct UnitProgress {
   std::u16string unit;
@@ -62,8 +66,34 @@ struct UnitOccurrence {
 };
 std::vector<UnitOccurrence> unitOccurrences(const RunRecord& run);
 
-// Replays the runs (oldest first): confidence from every mode, and after
-// each course run one more unit when every included unit is reached.
+// The course replayed run by run (oldest first): confidence from every
+// mode, and after each course run one more unit when every included unit is
+// reached. Kept between looks, a new run is replayed alone.
+class CourseReplay {
+ public:
+  CourseReplay(const std::vector<std::u16string>& order, int targetKpm);
+  void add(const RunRecord& run);
+  // The state as of the runs added so far (included flags and focus set
+  // now); valid until the next add.
+  const CourseState& state();
+  int targetKpm() const { return targetKpm_; }
+
+ private:
+  // The missed flags of a unit's last occurrences, oldest overwritten first.
+  struct Recent {
+    std::array<bool, kCourseRecentOccurrences> missed{};
+    std::size_t next = 0, size = 0, misses = 0;
+    void push(bool m);
+  };
+  int targetKpm_;
+  double targetMs_;
+  CourseState st_;
+  std::unordered_map<std::u16string, std::size_t> index_;
+  std::vector<Recent> recent_;
+  std::vector<std::pair<double, int>> perRun_;  // ms and keys of the run being added
+  std::vector<std::size_t> touched_;            // units perRun_ holds
+};
+
 CourseState computeCourse(std::span<const RunRecord> runs, const std::vector<std::u16string>& order,
                           int targetKpm = kCourseDefaultTarget);
 

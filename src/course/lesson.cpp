@@ -60,7 +60,7 @@ CourseWords prepareCourseWords(std::vector<CourseWord> words) {
   cw.words = std::move(words);
   cw.units.reserve(cw.words.size());
   for (const CourseWord& w : cw.words) cw.units.push_back(readingUnits(w.reading));
-  cw.order = introductionOrder(cw.words);
+  cw.order = introductionOrder(cw.units);
   return cw;
 }
 

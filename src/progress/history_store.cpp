@@ -331,6 +331,7 @@ std::string encodeKeystrokes(const std::vector<Keystroke>& keys) {
 
 bool decodeKeystrokes(std::string_view bytes, std::vector<Keystroke>& keys) {
   keys.clear();
+  keys.reserve(bytes.size() / 5);  // five fields of a byte or more per key
   std::int64_t ms = 0;
   while (!bytes.empty()) {
     std::uint64_t step, expected, typed, unit, placeHit;
@@ -668,6 +669,24 @@ std::vector<RunSummary> HistoryStore::runs(int last, const RunFilter& filter) co
   return out;
 }
 
+HistoryStore::Status HistoryStore::forEachRunKeys(std::int64_t afterId,
+                                                 const std::function<void(const RunRecord&)>& f) const {
+  Statement s(db_,
+              "SELECT runs.id, runs.mode, k.units, k.data FROM runs LEFT JOIN keystrokes AS k ON k.run_id = runs.id"
+              " WHERE runs.id > ?1 ORDER BY runs.id");
+  if (!s.ok()) return lastStatus_ = statusOf(s.rc());
+  s.bind(1, afterId);
+  RunRecord r;
+  while (s.step()) {
+    r.id = s.integer(0);
+    parseDrillMode(s.text(1), r.mode);
+    r.units = decodeUnits(s.text(2));
+    if (!decodeKeystrokes(s.blob(3), r.keys)) r.keys.clear();
+    f(r);
+  }
+  return lastStatus_ = statusOf(s.rc());
+}
+
 std::vector<std::int64_t> HistoryStore::lastRunIds(int last) const {
   Statement s(db_, "SELECT id FROM runs ORDER BY id DESC LIMIT ?1");
   std::vector<std::int64_t> out;
@@ -684,6 +703,9 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
   Statement s(db_, sql.c_str());
   Statement q(db_, "SELECT text, romaji, first_key, shown_ms FROM questions WHERE run_id = ?1 ORDER BY idx");
   std::vector<RunRecord> out;
+  // One read transaction for them all: outside one, every row would take
+  // and drop the file's lock and check the file again.
+  const bool batch = ids.size() > 1 && sqlite3_get_autocommit(db_) != 0 && exec(db_, "BEGIN") == SQLITE_OK;
   for (std::int64_t id : ids) {
     s.bind(1, id);
     const bool found = s.step();
@@ -718,6 +740,7 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
     s.reset();
     if (lastStatus_ != Status::Ok) break;
   }
+  if (batch) exec(db_, "COMMIT");
   return out;
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -123,6 +124,10 @@ class HistoryStore {
   // Full records (with keystrokes and questions) of the given ids, in that
   // order; unknown ids are skipped.
   std::vector<RunRecord> records(const std::vector<std::int64_t>& ids) const;
+  // Every run after `afterId`, oldest first, with only what a replay of the
+  // keys needs (id, mode, units, keystrokes); `f` gets each in turn in one
+  // record reused from run to run. Returns the status of the read.
+  Status forEachRunKeys(std::int64_t afterId, const std::function<void(const RunRecord&)>& f) const;
   // Ids of the last `last` runs, oldest first.
   std::vector<std::int64_t> lastRunIds(int last) const;
   // Runs, keystrokes and seconds of the runs that pass `filter`.

@@ -21,6 +21,10 @@ struct AppOptions {
   // A bar in the word drill of a fixed course: keys typed now against the
   // course's best run at the same moment.
   bool ghost = false;
+  // The course: the speed every unit works towards, in keys per minute
+  // (60–600), and the daily practice goal in minutes (0: none).
+  int courseTarget = 175;
+  int courseGoalMinutes = 15;
 
   bool operator==(const AppOptions&) const = default;
 };

@@ -33,6 +33,11 @@ struct ProgressState {
   // kind the ghost races; the training menu sets it, and clears it on load,
   // so もう一度 on the result races the same course again.
   bool ghostCourse = false;
+  // The next word drill is a course lesson (set by the course screen); the
+  // drill takes it over on load as courseRunning, which keeps the run with
+  // mode course, out of the ranking, and leads the result back to the course.
+  bool courseNext = false;
+  bool courseRunning = false;
 };
 
 }  // namespace lk

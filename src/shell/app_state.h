@@ -3,6 +3,9 @@
 // The one application state object: everything that outlives a screen. The
 // app (or a test) owns it for the whole run and hands it to every screen.
 
+#include <memory>
+#include <string>
+
 #include "engine/key_settings.h"
 #include "records/drill_result.h"
 #include "records/problem_set.h"
@@ -29,6 +32,13 @@ struct AppState {
   AppOptions options;  // luminakey.ini
   Services services;  // pointers owned by the app or the test
   ProgressState progress;  // the keystroke record of the last drill
+  // The course's state over the history, kept between visits of its screen
+  // so that only the runs added since are replayed (a course/ CourseTracker;
+  // the shell only holds it).
+  std::shared_ptr<void> course;
+  // What the result screen asks after a course lesson: the unit the lesson
+  // brought in, empty for none. The course screen sets it.
+  std::u16string (*courseNewUnit)(AppState&) = nullptr;
 };
 
 }  // namespace lk

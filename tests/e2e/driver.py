@@ -119,7 +119,7 @@ def type_questions(questions, spell=None):
         if "クリア！" in after:
             break
         number += 1
-    if number != questions:
+    if questions is not None and number != questions:
         raise Failure(f"the drill asked {number} questions, the menu said {questions}")
     return (typed, sent) if spell else typed
 
@@ -355,6 +355,49 @@ def text_practice():
     if runs[-1][2:5] != ["word", title, str(typed)]:
         raise Failure(f"history should end with the text run titled {title!r}: {runs[-1]}")
     log(f"   {len(sentences)} sentences, {typed} keys; store: {runs[-1]}")
+    press("トレーニングメニュー", "push button", "Return")
+    wait_window("メニュー")
+
+
+def course():
+    step("main menu -> training menu -> コース: a lesson typed through, kept as a course run, back to the course")
+    db = os.path.join(FOLDER, "luminakey.db")
+    press("メニュー", "push button", "Training")
+    wait_window("トレーニングメニュー")
+    press("トレーニングメニュー", "push button", "コース")
+    wait_window("コース")
+    before = [line.split("\t") for line in tool("course", "--db", db).splitlines()]
+    if before[0] != ["unit", "state", "confidence", "best", "reached", "misses_recent", "samples"]:
+        raise Failure(f"course should print its header first: {before[0]}")
+    included = sum(1 for row in before[1:] if row[1] != "locked")
+    shot("コース", "course")
+    press("コース", "push button", "開 始")
+    wait_window("Form1")
+    wait_until("the first question", lambda: (labels_after("Form1", "No.") or [""])[0] == "1", 10)
+    question = labels_after("Form1", "No.")[3]
+    if "（" not in question:
+        raise Failure(f"a lesson word shows its reading after it: {question!r}")
+    focus("Form1")
+    typed = type_questions(None)
+    press("Form1", "push button", "結果画面へ")
+    wait_window("練習結果")  # no ranking: a lesson is not offered to it
+    shown = labels(window("練習結果"))
+    after = [line.split("\t") for line in tool("course", "--db", db).splitlines()[1:]]
+    now = sum(1 for row in after if row[1] != "locked")
+    if now > included:
+        unit = after[now - 1][0].replace("-", "ー")
+        if f"新しい文字: {unit}" not in shown:
+            raise Failure(f"the lesson brought in {unit!r}, the result shows {shown}")
+    elif any(text.startswith("新しい文字") for text in shown):
+        raise Failure(f"no unit came in, yet the result shows {shown}")
+    press("練習結果", "push button", "コースへ")
+    wait_window("コース")
+    runs = [line.split("\t") for line in tool("history", "--db", db).splitlines()[1:]]
+    if runs[-1][2:5] != ["course", "コース", str(typed)]:
+        raise Failure(f"history should end with the course run of {typed} keys: {runs[-1]}")
+    log(f"   {typed} keys; {included} -> {now} units included; store: {runs[-1]}")
+    press("コース", "push button", "Return")
+    wait_window("トレーニングメニュー")
     press("トレーニングメニュー", "push button", "Return")
     wait_window("メニュー")
 
@@ -610,6 +653,7 @@ def main():
         word_drill()
         flexible_drill()
         text_practice()
+        course()
         music_drill(args.song)
         settings(args.folder)
         editors()

@@ -36,7 +36,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 mkdir -p "$work/bin" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$program" "$work/bin/luminakey"
-cp -r "$bin_dir"/*.wav "$bin_dir/music" "$work/bin/" 2>/dev/null
+cp -r "$bin_dir"/*.wav "$bin_dir/music" "$bin_dir/course_words.txt" "$work/bin/" 2>/dev/null
 # The tool beside it reads the history store the run writes.
 cp "$bin_dir/luminakey-tool" "$work/bin/" 2>/dev/null
 mkdir -p "$(dirname "$work/bin/$module_rel")"

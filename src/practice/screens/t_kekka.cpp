@@ -46,14 +46,22 @@ WordResultScreen::WordResultScreen(ScreenHost& host) : Screen(ScreenId::t_kekka,
   label_m_ = addLabel(c, QStringLiteral("label_m"), QString(), QRect(vx, 278, 110, h), 13,
                       Qt::AlignRight | Qt::AlignVCenter);
 
-  auto* command1 = new QPushButton(QStringLiteral("メニューへ"), c);
-  command1->setObjectName(QStringLiteral("Command1"));
-  command1->setGeometry(360, 346, 140, 38);
-  connect(command1, &QPushButton::clicked, this, [this] { handOver(ScreenId::t_menu); });
-  auto* retry_b = new QPushButton(QStringLiteral("もう一度"), c);
-  retry_b->setObjectName(QStringLiteral("retry_b"));
-  retry_b->setGeometry(40, 346, 140, 38);
-  connect(retry_b, &QPushButton::clicked, this, &WordResultScreen::retry);
+  // After a course lesson: the unit it brought in.
+  newunit_l_ = addLabel(c, QStringLiteral("newunit_l"), QString(), QRect(330, 12, 170, 44), 15,
+                        Qt::AlignRight | Qt::AlignVCenter, true);
+  newunit_l_->setStyleSheet(QStringLiteral("color: #c0561a;"));
+  newunit_l_->hide();
+
+  command1_ = new QPushButton(QStringLiteral("メニューへ"), c);
+  command1_->setObjectName(QStringLiteral("Command1"));
+  command1_->setGeometry(360, 346, 140, 38);
+  // A course lesson leads back to the course, any other drill to the menu.
+  connect(command1_, &QPushButton::clicked, this,
+          [this] { handOver(state().progress.courseRunning ? ScreenId::course : ScreenId::t_menu); });
+  retry_b_ = new QPushButton(QStringLiteral("もう一度"), c);
+  retry_b_->setObjectName(QStringLiteral("retry_b"));
+  retry_b_->setGeometry(40, 346, 140, 38);
+  connect(retry_b_, &QPushButton::clicked, this, &WordResultScreen::retry);
   auto* bunseki_b = new QPushButton(QStringLiteral("分析"), c);
   bunseki_b->setObjectName(QStringLiteral("bunseki_b"));
   bunseki_b->setGeometry(200, 346, 140, 38);
@@ -66,8 +74,8 @@ WordResultScreen::WordResultScreen(ScreenHost& host) : Screen(ScreenId::t_kekka,
 
 void WordResultScreen::retry() {
   AppState& s = state();
-  // The same problems again, as the drill was given them: a course stays a
-  // course (the ゴースト races it again), a 復習 stays out of the ranking.
+  // The same problems again, as the drill was given them: 初級/中級/上級 or
+  // a problem file is raced by the ゴースト again, a 復習 stays unranked.
   s.problems = s.drillProblems;
   s.progress.reviewNext = s.progress.reviewRunning;
   handOver(ScreenId::t_original);
@@ -88,8 +96,19 @@ void WordResultScreen::load() {
   // whether or not it entered.
   Services& sv = services();
   std::vector<std::u16string> messages;
-  // A 復習 of missed questions races nobody: it is not offered.
-  if (sv.clock && sv.folder && !s.progress.reviewRunning) {
+  // A 復習 of missed questions races nobody, and a course lesson is unlike
+  // any other: neither is offered.
+  // A course lesson is drawn by the course, not asked again.
+  retry_b_->setVisible(!s.progress.courseRunning);
+  if (s.progress.courseRunning) {
+    command1_->setText(QStringLiteral("コースへ"));
+    const std::u16string unit = s.courseNewUnit ? s.courseNewUnit(s) : std::u16string();
+    if (!unit.empty()) {
+      newunit_l_->setText(QStringLiteral("新しい文字: ") + qs(unit));
+      newunit_l_->show();
+    }
+  }
+  if (sv.clock && sv.folder && !s.progress.reviewRunning && !s.progress.courseRunning) {
     const RankingRun run{scores_.sokudo, scores_.seigo, s.result.charCount, s.problems.title};
     const RankingOfferOutcome outcome =
         offerRunAndSave(s.ranking, run, *sv.clock, sv.folder->dataFolder() / "rank.dat");

@@ -2,12 +2,15 @@
 
 // The word drill's result screen `t_kekka`: speed, accuracy and the raw
 // counters of the last drill; on load the run is offered to the ranking and
-// rank.dat is rewritten. もう一度 runs the same drill again.
+// rank.dat is rewritten; もう一度 runs the same drill again. After a course
+// lesson it names the unit the lesson brought in and leads back to the
+// course instead.
 
 #include "records/scoring.h"
 #include "shell/screens/screen.h"
 
 class QLabel;
+class QPushButton;
 
 namespace lk {
 
@@ -30,6 +33,9 @@ class WordResultScreen : public Screen {
   QLabel* label_m_;
   QLabel* label_sp_;
   QLabel* seigo_l_;
+  QLabel* newunit_l_;
+  QPushButton* command1_;
+  QPushButton* retry_b_;
 };
 
 }  // namespace lk

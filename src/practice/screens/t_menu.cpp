@@ -19,7 +19,7 @@ using ui::qs;
 TrainingMenuScreen::TrainingMenuScreen(ScreenHost& host) : Screen(ScreenId::t_menu, host) {
   QWidget* c = client();
   c->setStyleSheet(QStringLiteral("QWidget#client { background: #eef3f8; }"));
-  setClientSize(640, 480);
+  setClientSize(640, 532);
 
   addLabel(c, QStringLiteral("Label1"), QStringLiteral("Training Menu"), QRect(24, 16, 320, 44), 22,
            Qt::AlignLeft | Qt::AlignVCenter, true);
@@ -115,8 +115,17 @@ TrainingMenuScreen::TrainingMenuScreen(ScreenHost& host) : Screen(ScreenId::t_me
   orikaisi_b->setColor(QColor(0xd0, 0x6a, 0x1f));
   connect(orikaisi_b, &QPushButton::clicked, this, &TrainingMenuScreen::startFile);
 
+  // The course, in a row of its own below everything else: the menu grew
+  // by that row rather than move a thing it already placed. The course
+  // lives on a floor above this menu; it is reached by its id.
+  auto* course_b = new PictureButton(QStringLiteral("コース"), c);
+  course_b->setObjectName(QStringLiteral("course_b"));
+  course_b->setGeometry(200, 478, 240, 44);
+  course_b->setColor(QColor(0xd0, 0x6a, 0x1f));
+  connect(course_b, &QPushButton::clicked, this, [this] { handOver(ScreenId::course); });
+
   // Tab walks the choices in reading order: the drills first, the way out last.
-  QWidget* const order[] = {levels[0], levels[1], levels[2], nigate_b, text_b, otype_b, o_type2_b, o_type3_b, ori_b, orikaisi_b, kiroku_b, rank_b, re_b};
+  QWidget* const order[] = {levels[0], levels[1], levels[2], nigate_b, text_b, otype_b, o_type2_b, o_type3_b, ori_b, orikaisi_b, course_b, kiroku_b, rank_b, re_b};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   levels[0]->setFocus();
 }

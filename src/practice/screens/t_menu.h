@@ -1,7 +1,8 @@
 #pragma once
 
 // The training menu `t_menu`: the three built-in levels, the two
-// one-character drills, the problem-file row, the ranking and the way back.
+// one-character drills, the problem-file row, the ranking, the way to the
+// course and the way back.
 
 #include <optional>
 

@@ -98,7 +98,8 @@ WordDrillScreen::WordDrillScreen(ScreenHost& host) : DrillScreen(ScreenId::t_ori
 
   auto* re_b = makeBackButton(c);
   re_b->setGeometry(520, 376, 100, 36);
-  connect(re_b, &QPushButton::clicked, this, [this] { handOver(ScreenId::t_menu); });
+  connect(re_b, &QPushButton::clicked, this,
+          [this] { handOver(state().progress.courseRunning ? ScreenId::course : ScreenId::t_menu); });
 
   for (QWidget* w : std::initializer_list<QWidget*>{traback_, label_q2_, label_q_, label3_, label_n_, label1_, label_m_,
                                                     label2_, label_t_, picture2_, kekkaback_, kekka_b_}) {
@@ -143,6 +144,8 @@ void WordDrillScreen::load() {
   static InOrder inOrder;
   s.progress.reviewRunning = s.progress.reviewNext;
   s.progress.reviewNext = false;
+  s.progress.courseRunning = s.progress.courseNext;
+  s.progress.courseNext = false;
   s.drillProblems = s.problems;
   recorder_ = std::make_unique<KeystrokeRecorder>(record_, services().clock);
   drill_ = std::make_unique<WordDrill>(s.problems, s.settings, s.result, random ? *random : inOrder,
@@ -323,7 +326,8 @@ void WordDrillScreen::endMissCue() {
 void WordDrillScreen::showCleared() {
   timer1_->stop();
   ghostTimer_->stop();
-  endRecordedRun(state(), std::move(record_), DrillMode::Word, drill_->questionCount());
+  endRecordedRun(state(), std::move(record_), state().progress.courseRunning ? DrillMode::Course : DrillMode::Word,
+                 drill_->questionCount());
   endMissCue();
   label_q_->setText(QString());
   label_n_->setText(QString());

@@ -20,6 +20,14 @@ AppOptions loadOptions(const std::filesystem::path& folder) {
   o.keyboardGuide = ini.value(QStringLiteral("drill/keyboardGuide"), o.keyboardGuide).toBool();
   o.missCue = ini.value(QStringLiteral("drill/missCue"), o.missCue).toBool();
   o.ghost = ini.value(QStringLiteral("drill/ghost"), o.ghost).toBool();
+  // A value out of range is a hand edit gone wrong: the default, not a clamp.
+  auto number = [&ini](const char* key, int fallback, int lo, int hi) {
+    bool ok = false;
+    const int v = ini.value(QLatin1String(key)).toInt(&ok);
+    return ok && v >= lo && v <= hi ? v : fallback;
+  };
+  o.courseTarget = number("course/target", o.courseTarget, 60, 600);
+  o.courseGoalMinutes = number("course/dailyGoalMinutes", o.courseGoalMinutes, 0, 1440);
   const QString layout = ini.value(QStringLiteral("keyboard/layout")).toString();
   if (layout == QStringLiteral("us")) o.layout = KeyboardLayout::Us;
   return o;
@@ -33,6 +41,8 @@ bool saveOptions(const AppOptions& o, const std::filesystem::path& folder) {
   ini.setValue(QStringLiteral("drill/ghost"), o.ghost);
   ini.setValue(QStringLiteral("keyboard/layout"),
                o.layout == KeyboardLayout::Us ? QStringLiteral("us") : QStringLiteral("jis"));
+  ini.setValue(QStringLiteral("course/target"), o.courseTarget);
+  ini.setValue(QStringLiteral("course/dailyGoalMinutes"), o.courseGoalMinutes);
   ini.sync();
   return ini.status() == QSettings::NoError;
 }

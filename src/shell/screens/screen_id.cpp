@@ -25,6 +25,7 @@ constexpr std::array<ScreenInfo, kScreenCount> kScreens = {{
     {ScreenId::options, "options", "オプション", false, false},
     {ScreenId::bunseki, "bunseki", "分析", true, true},
     {ScreenId::text_practice, "text_practice", "テキスト練習", true, true},
+    {ScreenId::course, "course", "コース", true, true},
 }};
 
 }  // namespace

@@ -29,9 +29,10 @@ enum class ScreenId {
   options,
   bunseki,
   text_practice,
+  course,
 };
 
-inline constexpr int kScreenCount = 19;
+inline constexpr int kScreenCount = 20;
 
 struct ScreenInfo {
   ScreenId id;

@@ -11,6 +11,8 @@
 #include <QtTest>
 #include <functional>
 
+#include "course/screens/course_screens.h"
+#include "course/word_list.h"
 #include "editors/screens/editor_screens.h"
 #include "fakes/fake_midi.h"
 #include "music/screens/music_screens.h"
@@ -77,6 +79,11 @@ std::vector<Arrow> arrows() {
       {S::t_menu, {}, S::t_menu, "re_b", S::m_menu},
       {S::t_menu, {}, S::t_menu, "text_b", S::text_practice},
       {S::text_practice, {"text_b"}, S::t_menu, "re_b", S::t_menu},
+      {S::t_menu, {}, S::t_menu, "course_b", S::course},
+      {S::course, {"course_b"}, S::t_menu, "re_b", S::t_menu},
+      {S::course, {"course_b"}, S::t_menu, "start_b", S::t_original},
+      {S::t_original, {"course_b", "start_b"}, S::t_menu, "re_b", S::course},
+      {S::t_kekka, {"course_b", "start_b", "kekka_b"}, S::t_menu, "Command1", S::course, nullptr},
       {S::t_original, {"tra1_b"}, S::t_menu, "kekka_b", S::t_kekka, finishWordDrill},
       {S::t_original, {"tra1_b"}, S::t_menu, "re_b", S::t_menu},
       {S::t_kekka, {"tra1_b", "kekka_b"}, S::t_menu, "Command1", S::t_menu, nullptr},
@@ -126,13 +133,14 @@ class ScreenGraphTest : public QObject {
     const Arrow a = arrows()[arrow];
     lk::test::FakeMidi midi;  // outlives the screens that close it
     GuiHarness h({lk::registerPracticeScreens, lk::registerMusicScreens, lk::registerEditorScreens,
-                   lk::registerProgressScreens});
+                   lk::registerProgressScreens, lk::registerCourseScreens});
     h.fakes.midi = &midi;
     h.rewire();
+    h.fakes.folder.write(lk::kCourseWordsFileName, "愛\tあい\t1\n青\tあお\t2\n家\tいえ\t3\n顔\tかお\t4\n駅\tえき\t5\n");
     h.open(a.start);
     if (a.start == ScreenId::t_menu && !a.route.empty() && std::string_view(a.route.back()) == "kekka_b") {
       // t_kekka is reached through a finished drill
-      QVERIFY(h.click(a.route.front()));
+      for (std::size_t i = 0; i + 1 < a.route.size(); ++i) QVERIFY2(h.click(a.route[i]), a.route[i]);
       finishWordDrill(h);
       QVERIFY(h.click("kekka_b"));
     } else {
@@ -272,7 +280,7 @@ class ScreenGraphTest : public QObject {
     for (const lk::ScreenInfo& info : lk::screenTable()) {
       lk::test::FakeMidi midi;
       GuiHarness h({lk::registerPracticeScreens, lk::registerMusicScreens, lk::registerEditorScreens,
-                   lk::registerProgressScreens});
+                   lk::registerProgressScreens, lk::registerCourseScreens});
       h.fakes.midi = &midi;
       h.rewire();
       // The version and options screens open over another screen, from its menu.
