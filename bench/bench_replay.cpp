@@ -45,6 +45,12 @@ lk::RunRecord makeRun(std::mt19937& gen, int keys, int serial) {
     }
   }
   r.keys.resize(static_cast<std::size_t>(keys));
+  // Fifty questions, as a word drill keeps them, so reading a run reads its questions too.
+  for (int q = 0; q < 50; ++q) {
+    const auto first = static_cast<std::size_t>(q) * r.keys.size() / 50;
+    r.asked.push_back({u"東京特許許可局", u"toukyoutokkyokyokakyoku", static_cast<std::uint32_t>(first),
+                       first ? r.keys[first - 1].ms : 0});
+  }
   r.chars = keys;
   r.seconds = ms / 1000 + 1;
   r.speed = 300;

@@ -21,7 +21,7 @@ constexpr int kForecastHorizon = 100;
 std::vector<std::u16string> introductionOrder(std::span<const CourseWord> words) {
   std::vector<std::vector<std::u16string>> units;
   units.reserve(words.size());
-  for (const CourseWord& w : words) units.push_back(readingUnits(w.reading));
+  for (const CourseWord& w : words) units.push_back(w.units.empty() ? readingUnits(w.reading) : w.units);
   return introductionOrder(units);
 }
 

@@ -59,7 +59,7 @@ CourseWords prepareCourseWords(std::vector<CourseWord> words) {
   CourseWords cw;
   cw.words = std::move(words);
   cw.units.reserve(cw.words.size());
-  for (const CourseWord& w : cw.words) cw.units.push_back(readingUnits(w.reading));
+  for (const CourseWord& w : cw.words) cw.units.push_back(w.units.empty() ? readingUnits(w.reading) : w.units);
   cw.order = introductionOrder(cw.units);
   return cw;
 }

@@ -82,9 +82,9 @@ bool parseDictionaryLine(std::string_view line, CourseWord& word) {
   for (char16_t c : text) {
     if (c < 0x3000 || (c >= 0xFF00 && c <= 0xFFEF)) return false;
   }
-  const std::size_t units = readingUnits(reading).size();
-  if (units < 2 || units > 8) return false;
-  word = {text, reading, cost};
+  std::vector<std::u16string> units = readingUnits(reading);
+  if (units.size() < 2 || units.size() > 8) return false;
+  word = {text, reading, cost, std::move(units)};
   return true;
 }
 
@@ -157,7 +157,13 @@ std::vector<CourseWord> loadWordList(const std::filesystem::path& path) {
 std::string formatWordList(const std::vector<CourseWord>& words) {
   std::string out;
   for (const CourseWord& w : words) {
-    out += toUtf8(w.text) + '\t' + toUtf8(w.reading) + '\t' + std::to_string(w.cost) + '\n';
+    out += toUtf8(w.text) + '\t' + toUtf8(w.reading) + '\t' + std::to_string(w.cost) + '\t';
+    const std::vector<std::u16string> units = w.units.empty() ? readingUnits(w.reading) : w.units;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      if (i) out += ' ';
+      out += toUtf8(units[i]);
+    }
+    out += '\n';
   }
   return out;
 }
@@ -166,9 +172,15 @@ std::vector<CourseWord> parseWordList(std::string_view utf8) {
   std::vector<CourseWord> out;
   for (std::string_view line : splitFields(utf8, '\n')) {
     const auto f = splitFields(line, '\t');
-    if (f.size() != 3) continue;
-    CourseWord w{fromUtf8(f[0]), fromUtf8(f[1]), 0};
+    if (f.size() != 3 && f.size() != 4) continue;
+    CourseWord w{fromUtf8(f[0]), fromUtf8(f[1]), 0, {}};
     std::from_chars(f[2].data(), f[2].data() + f[2].size(), w.cost);
+    if (f.size() == 4) {
+      for (std::string_view u : splitFields(f[3], ' ')) {
+        if (!u.empty()) w.units.push_back(fromUtf8(u));
+      }
+    }
+    if (w.units.empty()) w.units = readingUnits(w.reading);
     if (!w.text.empty() && !w.reading.empty()) out.push_back(std::move(w));
   }
   return out;

@@ -2,7 +2,10 @@
 
 // The course's words: common Japanese words drawn from the IPADIC dictionary
 // sources at build time, and the file they are kept in (course_words.txt,
-// one `TEXT<TAB>READING<TAB>COST` line per word, most common first).
+// one `TEXT<TAB>READING<TAB>COST<TAB>UNITS` line per word, most common
+// first; UNITS are the reading's kana units separated by spaces, split once
+// when the list is built so that the program need not split 6,000 readings
+// each time it starts).
 
 #include <cstddef>
 #include <filesystem>
@@ -22,6 +25,7 @@ struct CourseWord {
   std::u16string text;     // as written: "洋裁"
   std::u16string reading;  // in hiragana: "ようさい"
   int cost = 0;            // the dictionary's word cost; lower is more common
+  std::vector<std::u16string> units;  // readingUnits(reading)
 };
 
 // The kana units of a hiragana reading (kana, compound kana, っ, ん, ー), as
@@ -57,7 +61,8 @@ std::filesystem::path findCourseWords(const std::filesystem::path& programFolder
 std::vector<CourseWord> loadWordList(const std::filesystem::path& path);
 
 std::string formatWordList(const std::vector<CourseWord>& words);
-// Lines that do not hold three fields are skipped.
+// Lines that do not hold three or four fields are skipped; a line of three
+// (a list from before the units column) has its units split here.
 std::vector<CourseWord> parseWordList(std::string_view utf8);
 
 }  // namespace lk

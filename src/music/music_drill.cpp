@@ -34,7 +34,7 @@ MusicDrill::MusicDrill(ProblemSet& set, const KeySettings& keys, DrillResult& re
     const auto idx = static_cast<std::size_t>(i);
     if (idx < set_.reading.size()) set_.reading[idx] = normalizeReadingSpaces(set_.reading[idx]);
     PreparedLine line = prepare_line(set_.romaji[idx], at(set_.melody, i), keys);
-    if (recorder_) recorder_->addText(set_.romaji[idx], line.romaji, keys, kMusicRewrite);
+    if (recorder_) recorder_->addQuestion(at(set_.text, i), set_.romaji[idx], line.romaji, keys, kMusicRewrite);
     // The prepared tokens line up with the keys of the settings, so each
     // step of the judge keeps the first note among its own tokens.
     Line l{makeLineJudge(judgement_, set_.romaji[idx], line.romaji, keys, kMusicRewrite), {}, set_.romaji[idx]};

@@ -65,7 +65,11 @@ WordDrill::WordDrill(ProblemSet& set, const KeySettings& keys, DrillResult& resu
     judges_.push_back(makeLineJudge(judgement_, romaji, rewritten, keys));
     result_.charCount += static_cast<int>(judges_.back()->charsUpFront());
     // Text i of the record is question i, split by unit from its canonical form.
-    if (recorder_) recorder_->addText(romaji, rewritten, keys);
+    if (recorder_) {
+      const auto problem = static_cast<std::size_t>(order_[static_cast<std::size_t>(i)]);
+      recorder_->addQuestion(problem < set_.text.size() ? std::u16string_view(set_.text[problem]) : std::u16string_view(),
+                             romaji, rewritten, keys);
+    }
     romaji = std::move(rewritten);
   }
 

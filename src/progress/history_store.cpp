@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <system_error>
 
@@ -89,6 +90,21 @@ CREATE INDEX runs_by_course ON runs(mode, title, id);
 constexpr const char* kUpgradeTo3 = R"sql(
 ALTER TABLE runs ADD COLUMN flexible INTEGER NOT NULL DEFAULT 0;
 DELETE FROM run_keys;
+)sql";
+
+// Version 4: the questions of each run as the drill showed them, each with
+// the romaji it was typed from and the index of its first key. Runs kept
+// before have none.
+constexpr const char* kUpgradeTo4 = R"sql(
+CREATE TABLE questions(
+  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,
+  idx INTEGER NOT NULL,
+  text TEXT NOT NULL,
+  romaji TEXT NOT NULL,
+  first_key INTEGER NOT NULL,
+  shown_ms INTEGER NOT NULL,
+  PRIMARY KEY(run_id, idx)
+) WITHOUT ROWID;
 )sql";
 
 // Version 5: what a run of 演奏 adds to its row (score, rank, tempo), in a
@@ -268,6 +284,26 @@ int upgradeTo3(sqlite3* db) {
     if (rc != SQLITE_OK) return rc;
   }
   return all.rc() == SQLITE_DONE ? SQLITE_OK : all.rc();
+}
+
+// Version 3 to 4: the questions table, empty.
+int upgradeTo4(sqlite3* db) { return exec(db, kUpgradeTo4); }
+
+int writeQuestions(sqlite3* db, std::int64_t runId, const std::vector<RunQuestion>& asked) {
+  if (asked.empty()) return SQLITE_OK;
+  Statement q(db, "INSERT INTO questions(run_id, idx, text, romaji, first_key, shown_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+  if (!q.ok()) return q.rc();
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    q.bind(1, runId);
+    q.bind(2, static_cast<std::int64_t>(i));
+    q.bind(3, toUtf8(asked[i].text));
+    q.bind(4, toUtf8(asked[i].romaji));
+    q.bind(5, static_cast<std::int64_t>(asked[i].firstKey));
+    q.bind(6, static_cast<std::int64_t>(asked[i].shownMs));
+    if (!q.run()) return q.rc();
+    q.reset();
+  }
+  return SQLITE_OK;
 }
 
 // Version 4 (or 3) to 5: the table of 演奏; no run kept so far is one.
@@ -573,6 +609,7 @@ HistoryStore::Status HistoryStore::prepareSchema(Mode mode) {
     if (version_ == 0) rc = exec(db_, kSchemaVersion1);
     if (rc == SQLITE_OK && version_ <= 1) rc = upgradeTo2(db_);
     if (rc == SQLITE_OK && version_ <= 2) rc = upgradeTo3(db_);
+    if (rc == SQLITE_OK && version_ <= 3) rc = upgradeTo4(db_);
     if (rc == SQLITE_OK && version_ <= 4) rc = upgradeTo5(db_);
     if (rc == SQLITE_OK) rc = exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     if (rc != SQLITE_OK) return fail(rc);
@@ -608,7 +645,8 @@ int HistoryStore::insertRun(RunRecord& run) {
   k.bind(2, encodeUnits(run.units));
   k.bindBlob(3, encodeKeystrokes(run.keys));
   if (!k.run()) return k.rc();
-  const int rc = writeTallies(db_, id, run.keys, run.units);
+  int rc = writeTallies(db_, id, run.keys, run.units);
+  if (rc == SQLITE_OK) rc = writeQuestions(db_, id, run.asked);
   if (rc != SQLITE_OK) return rc;
   if (run.tempo) {
     Statement t(db_,
@@ -694,13 +732,16 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
   const std::string sql = std::string("SELECT ") + kSummaryColumns +
                           ", k.units, k.data FROM runs LEFT JOIN keystrokes AS k ON k.run_id = runs.id WHERE id = ?1";
   Statement s(db_, sql.c_str());
+  Statement q(db_, "SELECT text, romaji, first_key, shown_ms FROM questions WHERE run_id = ?1 ORDER BY idx");
   std::vector<RunRecord> out;
   // One read transaction for them all: outside one, every row would take
   // and drop the file's lock and check the file again.
   const bool batch = ids.size() > 1 && sqlite3_get_autocommit(db_) != 0 && exec(db_, "BEGIN") == SQLITE_OK;
   for (std::int64_t id : ids) {
     s.bind(1, id);
-    if (s.step()) {
+    const bool found = s.step();
+    lastStatus_ = statusOf(s.rc());
+    if (found) {
       const RunSummary sum = readSummary(s);
       RunRecord r;
       r.id = sum.id;
@@ -717,6 +758,14 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
       r.flexible = sum.flexible;
       r.units = decodeUnits(s.text(13));
       if (!decodeKeystrokes(s.blob(14), r.keys)) r.keys.clear();
+      q.bind(1, id);
+      while (q.step()) {
+        r.asked.push_back(RunQuestion{fromUtf8(q.text(0)), fromUtf8(q.text(1)),
+                                      static_cast<std::uint32_t>(std::clamp<std::int64_t>(q.integer(2), 0, std::numeric_limits<std::uint32_t>::max())),
+                                      static_cast<std::int32_t>(q.integer(3))});
+      }
+      if (const Status read = statusOf(q.rc()); read != Status::Ok) lastStatus_ = read;
+      q.reset();
       if (r.mode == DrillMode::Tempo) {
         Statement t(db_, "SELECT score, rank, percent, bpm, repeat_line FROM tempo_runs WHERE run_id = ?1");
         t.bind(1, r.id);
@@ -727,7 +776,6 @@ std::vector<RunRecord> HistoryStore::records(const std::vector<std::int64_t>& id
       }
       out.push_back(std::move(r));
     }
-    lastStatus_ = statusOf(s.rc());
     s.reset();
     if (lastStatus_ != Status::Ok) break;
   }

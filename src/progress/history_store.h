@@ -121,7 +121,8 @@ class HistoryStore {
 
   // The last `last` runs that pass `filter` (all when last <= 0), oldest first.
   std::vector<RunSummary> runs(int last = 0, const RunFilter& filter = {}) const;
-  // Full records (with keystrokes) of the given ids, in that order; unknown ids are skipped.
+  // Full records (with keystrokes and questions) of the given ids, in that
+  // order; unknown ids are skipped.
   std::vector<RunRecord> records(const std::vector<std::int64_t>& ids) const;
   // Every run after `afterId`, oldest first, with only what a replay of the
   // keys needs (id, mode, units, keystrokes); `f` gets each in turn in one

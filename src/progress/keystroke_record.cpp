@@ -1,5 +1,6 @@
 #include "progress/keystroke_record.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -20,6 +21,9 @@ KeystrokeRecorder::KeystrokeRecorder(RunRecord& run, Clock* clock) : run_(run), 
 void KeystrokeRecorder::reset() {
   run_.keys.clear();
   run_.units.clear();
+  run_.asked.clear();
+  questions_.clear();
+  askedText_ = -1;
   unitIndex_.clear();
   textUnits_.clear();
   flexText_ = -1;
@@ -64,6 +68,24 @@ int KeystrokeRecorder::addText(std::u16string_view canonical, std::u16string_vie
   return static_cast<int>(textUnits_.size() - 1);
 }
 
+int KeystrokeRecorder::addQuestion(std::u16string_view shown, std::u16string_view canonical,
+                                   std::u16string_view expectedKeys, const KeySettings& settings,
+                                   const RewriteOptions& options) {
+  const int text = addText(canonical, expectedKeys, settings, options);
+  questions_.push_back(QuestionText{text, std::u16string(shown), std::u16string(canonical)});
+  return text;
+}
+
+void KeystrokeRecorder::noteQuestion(int text) {
+  if (text == askedText_ || text < 0) return;
+  // Texts are registered in order, so the question of a text is found from its end.
+  auto it = std::find_if(questions_.rbegin(), questions_.rend(), [&](const QuestionText& q) { return q.text == text; });
+  if (it == questions_.rend()) return;
+  askedText_ = text;
+  run_.asked.push_back(RunQuestion{it->shown, it->canonical, static_cast<std::uint32_t>(run_.keys.size()),
+                                   started_ ? shownMs_ : 0});
+}
+
 void KeystrokeRecorder::start() {
   started_ = true;
   origin_ = clock_ ? clock_->monotonicMs() : 0;
@@ -99,6 +121,7 @@ void KeystrokeRecorder::key(int text, std::size_t keyIndex, char16_t expected, c
   } else {
     place = KeyPlace{internUnit(std::u16string_view(&expected, 1)), 0};
   }
+  noteQuestion(text);
   push(place.unit, place.pos, expected, typed, hit);
 }
 
@@ -109,6 +132,7 @@ void KeystrokeRecorder::keyOfUnit(int text, std::size_t unitIndex, std::u16strin
     flexUnit_ = unitIndex;
     flexPos_ = 0;
   }
+  noteQuestion(text);
   push(internUnit(unit), clampPos(flexPos_), hit ? typed : expected, typed, hit);
   if (hit) ++flexPos_;
 }

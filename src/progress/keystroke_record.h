@@ -44,6 +44,12 @@ class KeystrokeRecorder {
   int addText(std::u16string_view canonical, std::u16string_view expectedKeys, const KeySettings& settings,
               const RewriteOptions& options = {});
 
+  // A text that is a question of the drill, shown as `shown`: the record's
+  // `asked` gains it, with its canonical romaji, at its first key (a
+  // question nothing is typed on, skipped as it comes up, is left out).
+  int addQuestion(std::u16string_view shown, std::u16string_view canonical, std::u16string_view expectedKeys,
+                  const KeySettings& settings, const RewriteOptions& options = {});
+
   // Number of expected keys of a registered text (0 for an unknown one).
   std::size_t textLength(int text) const {
     return text >= 0 && static_cast<std::size_t>(text) < textUnits_.size() ? textUnits_[static_cast<std::size_t>(text)].size() : 0;
@@ -76,6 +82,8 @@ class KeystrokeRecorder {
  private:
   std::uint16_t internUnit(std::u16string_view unit);
   void push(std::uint16_t unit, std::uint8_t pos, char16_t expected, char16_t typed, bool hit);
+  // Files a key of text `text` under its question, starting the question at this key.
+  void noteQuestion(int text);
 
   RunRecord& run_;
   Clock* clock_;
@@ -89,6 +97,12 @@ class KeystrokeRecorder {
     std::uint8_t pos;
   };
   std::vector<std::vector<KeyPlace>> textUnits_;  // per text, the unit of each expected key
+  struct QuestionText {
+    int text;
+    std::u16string shown, canonical;
+  };
+  std::vector<QuestionText> questions_;  // the texts registered by addQuestion
+  int askedText_ = -1;                   // the text of the last question in run_.asked
   int flexText_ = -1;           // keyOfUnit: the unit being typed and the hits in it so far
   std::size_t flexUnit_ = 0;
   std::size_t flexPos_ = 0;

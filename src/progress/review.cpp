@@ -10,19 +10,20 @@ namespace {
 constexpr std::u16string_view kReviewSuffix = u"（復習）";
 }
 
-std::vector<std::size_t> reviewQuestions(const std::vector<AskedQuestion>& asked, const RunRecord& run) {
+std::vector<std::size_t> reviewQuestions(const RunRecord& run) {
+  const std::vector<RunQuestion>& asked = run.asked;
   std::vector<bool> pick(asked.size(), false);
   std::vector<std::pair<double, std::size_t>> pace;  // ms per key, question
   for (std::size_t q = 0; q < asked.size(); ++q) {
-    const AskedQuestion& a = asked[q];
-    const std::size_t end = std::min(a.endKey, run.keys.size());
-    if (a.firstKey >= end) continue;
+    const auto [first, end] = run.keysOf(q);
+    if (first >= end) continue;
     int hits = 0;
-    for (std::size_t i = a.firstKey; i < end; ++i) {
+    for (std::size_t i = first; i < end; ++i) {
       if (!run.keys[i].hit) pick[q] = true;
       else ++hits;
     }
-    if (hits > 0) pace.push_back({static_cast<double>(a.doneMs - a.shownMs) / hits, q});
+    const std::int32_t doneMs = run.keys[end - 1].ms;
+    if (hits > 0) pace.push_back({static_cast<double>(doneMs - asked[q].shownMs) / hits, q});
   }
   // The slowest fifth, rounded up so that a short run still names its slowest question.
   std::stable_sort(pace.begin(), pace.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

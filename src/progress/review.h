@@ -12,14 +12,14 @@
 
 #include "progress/history_store.h"
 #include "progress/keystroke_record.h"
-#include "records/progress_state.h"
 
 namespace lk {
 
-// Indices of the questions that had a miss or are among the slowest fifth
-// (time per key from shown to done; at least one question when there are
-// any timed), in the order asked. Questions with no keys are never picked.
-std::vector<std::size_t> reviewQuestions(const std::vector<AskedQuestion>& asked, const RunRecord& run);
+// Indices into run.asked of the questions that had a miss or are among the
+// slowest fifth (time per key from shown to done; at least one question
+// when there are any timed), in the order asked. Questions with no keys are
+// never picked; a run kept without its questions has none.
+std::vector<std::size_t> reviewQuestions(const RunRecord& run);
 
 // The title of the review drill: the run's title plus "（復習）", once.
 std::u16string reviewTitle(std::u16string_view title);

@@ -1,5 +1,6 @@
 #include "records/run_record.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lk {
@@ -11,6 +12,14 @@ constexpr std::array<std::string_view, 5> kModeNames = {"word", "char", "music",
 }  // namespace
 
 std::string_view drillModeName(DrillMode mode) { return kModeNames[static_cast<std::size_t>(mode)]; }
+
+std::pair<std::size_t, std::size_t> RunRecord::keysOf(std::size_t q) const {
+  if (q >= asked.size()) return {keys.size(), keys.size()};
+  // A damaged or hand-made record may hold places past its keys or out of order.
+  const std::size_t first = std::min<std::size_t>(asked[q].firstKey, keys.size());
+  const std::size_t end = q + 1 < asked.size() ? std::min<std::size_t>(asked[q + 1].firstKey, keys.size()) : keys.size();
+  return {first, std::max(first, end)};
+}
 
 bool parseDrillMode(std::string_view name, DrillMode& mode) {
   for (std::size_t i = 0; i < kModeNames.size(); ++i) {

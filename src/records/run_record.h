@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/key_settings.h"
@@ -47,6 +48,18 @@ struct TempoFigures {
   bool operator==(const TempoFigures&) const = default;
 };
 
+// One question as the drill showed it: the text on screen, the romaji it was
+// typed from (before the key settings rewrote it), and where its keys begin.
+// Its keys run to the next question's first key (or the run's end); a
+// question finished without a key (nothing to type) has none.
+struct RunQuestion {
+  std::u16string text;
+  std::u16string romaji;
+  std::uint32_t firstKey = 0;  // index into RunRecord::keys
+  std::int32_t shownMs = 0;    // on screen from
+  bool operator==(const RunQuestion&) const = default;
+};
+
 struct RunRecord {
   std::int64_t id = 0;  // the store's id once kept; 0 before
   DrillMode mode = DrillMode::Word;
@@ -62,11 +75,16 @@ struct RunRecord {
   std::string settings;  // the key settings in force, see describeKeySettings
   std::vector<std::u16string> units;  // each unit once, in order of first use
   std::vector<Keystroke> keys;
+  // The questions in the order asked (word and music drills); none for the
+  // one-character drill and for runs kept before questions were.
+  std::vector<RunQuestion> asked;
   std::optional<TempoFigures> tempo;  // mode Tempo only
 
   std::u16string_view unitOf(const Keystroke& k) const {
     return k.unit < units.size() ? std::u16string_view(units[k.unit]) : std::u16string_view();
   }
+  // Keys [first, end) of question `q` of `asked`.
+  std::pair<std::size_t, std::size_t> keysOf(std::size_t q) const;
   bool operator==(const RunRecord&) const = default;
 };
 

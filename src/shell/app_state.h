@@ -24,6 +24,9 @@ struct AppState {
   // fields that differ from it, so it never undoes another copy's save.
   KeySettings settingsOnFile;
   ProblemSet problems;
+  // The last word drill's problems as it was given them (the drill rewrites
+  // `problems` in place): what もう一度 on its result asks again.
+  ProblemSet drillProblems;
   DrillResult result;
   RankingTable ranking;
   ScreenPosition position;

@@ -83,6 +83,14 @@ TEST(CourseWordListBuilder, OneEntryPerReadingLowestCostFirstFromEucJp) {
   // The file round-trips, and a file that is not EUC-JP is refused, not guessed.
   EXPECT_EQ(parseWordList(formatWordList(words)).size(), 3u);
   EXPECT_EQ(parseWordList(formatWordList(words))[1].cost, 300);
+  // The units are split when the list is built and read back as they were;
+  // a list of three columns gets the same split when it is read.
+  const std::string written = formatWordList(words);
+  EXPECT_NE(written.find("\tかいかん\t300\tか い か ん\n"), std::string::npos);
+  for (const std::string& list : {written, std::string("借金\tしゃっきん\t5\n")}) {
+    for (const CourseWord& w : parseWordList(list)) EXPECT_EQ(w.units, readingUnits(w.reading)) << toUtf8(w.reading);
+  }
+  EXPECT_EQ(parseWordList("快感\tかいかん\t1\tかい かん\n")[0].units, (std::vector<std::u16string>{u"かい", u"かん"}));
   std::ofstream(dir / "bad.csv", std::ios::binary) << "\xff\xfe\xfd,1,1,1\n";
   EXPECT_FALSE(b.addEucJpFile(dir / "bad.csv"));
   std::filesystem::remove_all(dir);

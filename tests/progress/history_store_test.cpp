@@ -41,6 +41,11 @@ RunRecord randomRun(std::mt19937& gen, int n, DrillMode mode = DrillMode::Word, 
     const char16_t expected = keys[gen() % keys.size()];
     const bool hit = gen() % 5 != 0;
     const char16_t typed = hit ? expected : keys[gen() % keys.size()];
+    if (i % 7 == 0) {  // a question every seven keys, shown at the last key of the one before
+      const std::u16string n(1, static_cast<char16_t>(u'0' + r.asked.size() % 10));
+      r.asked.push_back(RunQuestion{u"問題" + n, u"mondai" + n, static_cast<std::uint32_t>(i),
+                                    r.keys.empty() ? 0 : r.keys.back().ms});
+    }
     r.keys.push_back(Keystroke{ms, expected, typed, static_cast<std::uint16_t>(gen() % r.units.size()),
                                static_cast<std::uint8_t>(gen() % 3), hit && typed == expected});
   }
@@ -337,48 +342,94 @@ TEST_F(HistoryStoreTest, BestTempoScoreIsPerSongAndTempoWithoutPracticeRuns) {
   for (const auto& c : cases) EXPECT_EQ(store->bestTempoScore(c.title, c.percent), c.best) << c.percent;
 }
 
-// The third layout: the second with the flexible column, tallies filed by the key typed.
-void writeVersion3(const std::filesystem::path& p, const std::vector<RunRecord>& runs, const char* more = "") {
+// The third layout: the second with the flexible column, tallies by the key typed.
+void writeVersion3(const std::filesystem::path& p, const std::vector<RunRecord>& runs) {
   writeVersion2(p, runs);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(p.string().c_str(), &db), SQLITE_OK);
-  const std::string sql = std::string("ALTER TABLE runs ADD COLUMN flexible INTEGER NOT NULL DEFAULT 0;") + more +
-                          (std::string(more).empty() ? "PRAGMA user_version = 3;" : "");
+  std::string sql = "ALTER TABLE runs ADD COLUMN flexible INTEGER NOT NULL DEFAULT 0;";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].flexible) sql += "UPDATE runs SET flexible = 1 WHERE id = " + std::to_string(i + 1) + ";";
+  }
+  sql += "PRAGMA user_version = 3;";
   ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(db);
 }
 
 TEST_F(HistoryStoreTest, UpgradesToTheTempoTableFromVersionThreeOrFour) {
-  // Version 4 is stood in for by a table of its own: the upgrade must keep it.
   const struct {
     const char* name;
-    const char* more;
+    const char* more;  // what turns the third layout into the one tested
   } cases[] = {
       {"version 3", ""},
-      {"version 4", "CREATE TABLE questions(run_id INTEGER, text TEXT); INSERT INTO questions VALUES(1, 'q');"
-                    "PRAGMA user_version = 4;"},
+      {"version 4", "CREATE TABLE questions(run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,"
+                    " idx INTEGER NOT NULL, text TEXT NOT NULL, romaji TEXT NOT NULL, first_key INTEGER NOT NULL,"
+                    " shown_ms INTEGER NOT NULL, PRIMARY KEY(run_id, idx)) WITHOUT ROWID;"
+                    "INSERT INTO questions VALUES(1, 0, 'q', 'ku', 0, 0); PRAGMA user_version = 4;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(path());
     std::mt19937 gen(13);
     const RunRecord old = randomRun(gen, 10);
-    writeVersion3(path(), {old}, c.more);
+    writeVersion3(path(), {old});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.more, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
     auto store = open();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->schemaVersion(), 5);
-    ASSERT_EQ(store->runs().size(), 1u);
-    EXPECT_EQ(store->records(store->lastRunIds(1))[0].keys, old.keys);
+    const auto back = store->records(store->lastRunIds(1));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].keys, old.keys);
+    // Version 4's questions are kept through the step to 5.
+    EXPECT_EQ(back[0].asked.size(), std::string_view(c.more).empty() ? 0u : 1u);
+    EXPECT_FALSE(back[0].tempo.has_value());
     RunRecord run = tempoRun(gen, u"チューリップ", 100, 250);
     ASSERT_EQ(store->addRun(run), Status::Ok);
     EXPECT_EQ(store->bestTempoScore(u"チューリップ", 100), 250);
-    store.reset();
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path().string().c_str(), &db), SQLITE_OK);
-    const bool four = std::string(c.more).size() > 0;
-    EXPECT_EQ(sqlite3_exec(db, "SELECT count(*) FROM questions", nullptr, nullptr, nullptr) == SQLITE_OK, four);
-    sqlite3_close(db);
   }
+}
+
+TEST_F(HistoryStoreTest, UpgradeToQuestionsKeepsEveryRunAndNewRunsKeepTheirQuestions) {
+  std::mt19937 gen(13);
+  std::vector<RunRecord> old = {randomRun(gen, 30), randomRun(gen, 45)};
+  old[1].flexible = true;
+  writeVersion3(path(), old);
+  {
+    // Read-only: read through a copy in memory, the file stays version 3.
+    const std::string before = readBytes(path());
+    auto reader = open(HistoryStore::Mode::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->records(reader->lastRunIds(0)).size(), 2u);
+    reader.reset();
+    EXPECT_EQ(readBytes(path()), before);
+  }
+  auto store = open();
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->schemaVersion(), HistoryStore::kSchemaVersion);
+  const auto back = store->records(store->lastRunIds(0));
+  ASSERT_EQ(back.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back[i].keys, old[i].keys) << i;
+    EXPECT_EQ(back[i].units, old[i].units) << i;
+    EXPECT_EQ(back[i].flexible, old[i].flexible) << i;
+    EXPECT_TRUE(back[i].asked.empty()) << "kept before questions were: " << i;
+  }
+  EXPECT_EQ(store->totals().keys, 75);
+
+  RunRecord fresh = randomRun(gen, 50);
+  ASSERT_EQ(fresh.asked.size(), 8u);
+  fresh.asked[3].text = u"東京特許許可局";  // texts of any length and script
+  ASSERT_EQ(store->addRun(fresh), Status::Ok);
+  store.reset();
+  store = open(HistoryStore::Mode::ReadOnly);
+  ASSERT_TRUE(store);
+  const auto kept = store->records({fresh.id, 999, back[0].id});
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0], fresh);
+  EXPECT_TRUE(kept[1].asked.empty());  // an old run read after a new one takes none of its questions
 }
 
 TEST_F(HistoryStoreTest, FailedUpgradeLeavesTheFileAsItWas) {

@@ -27,7 +27,7 @@ ProblemSet wordSet(std::vector<std::u16string> romaji) {
   set.count = static_cast<int>(romaji.size());
   set.title = u"テスト";
   for (auto& r : romaji) {
-    set.text.push_back(u"問");
+    set.text.push_back(u"問" + r);  // each question's text tells which it is
     set.romaji.push_back(r);
   }
   return set;
@@ -179,6 +179,42 @@ TEST(KeystrokeRecord, QuestionsAreTimedFromTheMomentTheyAreShown) {
   ASSERT_EQ(units.size(), 1u);
   EXPECT_EQ(units[0].unit, u"い");
   EXPECT_EQ(units[0].medianMs, 250);
+}
+
+TEST(KeystrokeRecord, QuestionsAreFiledWithTheirTextRomajiAndFirstKey) {
+  // "si" (a miss first), a question with nothing to type, then "tya" typed
+  // "cha": the empty one is passed over and never asked.
+  for (bool flexible : {false, true}) {
+    const std::vector<Step> steps = flexible ? std::vector<Step>{{100, u'x'}, {100, u's'}, {100, u'h'}, {100, u'i'},
+                                                                  {900, u'c'}, {100, u'h'}, {100, u'a'}}
+                                             : std::vector<Step>{{100, u'x'}, {100, u's'}, {100, u'i'},
+                                                                  {900, u't'}, {100, u'y'}, {100, u'a'}};
+    const WordRun run = runWordDrill({u"si", u" ", u"tya"}, steps, true, {}, flexible);
+    const std::vector<RunQuestion> want = {{u"問si", u"si", 0, 0},
+                                           {u"問tya", u"tya", flexible ? 4u : 3u, flexible ? 400 : 300}};
+    EXPECT_EQ(run.record.asked, want) << flexible;
+    EXPECT_EQ(run.record.keysOf(1), (std::pair<std::size_t, std::size_t>{want[1].firstKey, run.record.keys.size()}));
+  }
+  // A music drill's lines are its questions too.
+  ProblemSet set;
+  set.count = 2;
+  set.title = u"歌";
+  set.text = {u"花", u"木"};
+  set.reading = {u"はな", u"き"};
+  set.romaji = {u"hana", u"ki"};
+  set.melody = {u"5x7x5x7x", u"5x7x"};
+  test::FakeMidi midi;
+  FakeClock clock;
+  DrillResult result;
+  RunRecord record;
+  KeystrokeRecorder recorder(record, &clock);
+  MusicDrill drill(set, KeySettings{}, result, &midi, nullptr, false, &recorder);
+  ASSERT_TRUE(drill.loaded());
+  for (char16_t k : std::u16string(u"hanaki")) {
+    clock.ms += 200;
+    drill.type(k);
+  }
+  EXPECT_EQ(record.asked, (std::vector<RunQuestion>{{u"花", u"hana", 0, 0}, {u"木", u"ki", 4, 800}}));
 }
 
 TEST(KeystrokeRecord, UnitsAccountForEveryExpectedKey) {

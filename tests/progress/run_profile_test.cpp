@@ -279,23 +279,25 @@ TEST(Review, PicksQuestionsWithAMissAndTheSlowestFifthInOrder) {
   // Ten questions of two keys each; question 3 has a miss, question 6 and 8
   // are the slowest (two make the fifth of ten), question 9 was never typed.
   std::vector<K> keys;
-  std::vector<AskedQuestion> asked;
+  std::vector<RunQuestion> asked;
   int ms = 0;
   for (int q = 0; q < 10; ++q) {
-    AskedQuestion a{u"問", u"mon", keys.size(), keys.size(), ms, ms};
+    asked.push_back(RunQuestion{u"問", u"mon", static_cast<std::uint32_t>(keys.size()), ms});
     if (q != 9) {
       const int step = q == 6 ? 900 : q == 8 ? 700 : 200;
       keys.push_back({ms += step, q != 3});
       if (q == 3) keys.push_back({ms += step, true});
       keys.push_back({ms += step, true});
     }
-    a.endKey = keys.size();
-    a.doneMs = ms;
-    asked.push_back(a);
   }
-  const RunRecord run = makeRun(keys);
-  EXPECT_EQ(reviewQuestions(asked, run), (std::vector<std::size_t>{3, 6, 8}));
-  EXPECT_TRUE(reviewQuestions({}, run).empty());
+  RunRecord run = makeRun(keys);
+  run.asked = asked;
+  EXPECT_EQ(reviewQuestions(run), (std::vector<std::size_t>{3, 6, 8}));
+  // A question shown long before its first key is slow by its wait too.
+  run.asked[1].shownMs -= 5000;
+  EXPECT_EQ(reviewQuestions(run), (std::vector<std::size_t>{1, 3, 6}));
+  run.asked.clear();  // kept before questions were
+  EXPECT_TRUE(reviewQuestions(run).empty());
 }
 
 TEST(Review, TitleGainsTheMarkOnce) {

@@ -58,6 +58,10 @@ WordResultScreen::WordResultScreen(ScreenHost& host) : Screen(ScreenId::t_kekka,
   // A course lesson leads back to the course, any other drill to the menu.
   connect(command1_, &QPushButton::clicked, this,
           [this] { handOver(state().progress.courseRunning ? ScreenId::course : ScreenId::t_menu); });
+  retry_b_ = new QPushButton(QStringLiteral("もう一度"), c);
+  retry_b_->setObjectName(QStringLiteral("retry_b"));
+  retry_b_->setGeometry(40, 346, 140, 38);
+  connect(retry_b_, &QPushButton::clicked, this, &WordResultScreen::retry);
   auto* bunseki_b = new QPushButton(QStringLiteral("分析"), c);
   bunseki_b->setObjectName(QStringLiteral("bunseki_b"));
   bunseki_b->setGeometry(200, 346, 140, 38);
@@ -66,6 +70,15 @@ WordResultScreen::WordResultScreen(ScreenHost& host) : Screen(ScreenId::t_kekka,
     state().progress.backToMusicMenu = false;
     handOver(ScreenId::bunseki);
   });
+}
+
+void WordResultScreen::retry() {
+  AppState& s = state();
+  // The same problems again, as the drill was given them: 初級/中級/上級 or
+  // a problem file is raced by the ゴースト again, a 復習 stays unranked.
+  s.problems = s.drillProblems;
+  s.progress.reviewNext = s.progress.reviewRunning;
+  handOver(ScreenId::t_original);
 }
 
 void WordResultScreen::load() {
@@ -85,6 +98,8 @@ void WordResultScreen::load() {
   std::vector<std::u16string> messages;
   // A 復習 of missed questions races nobody, and a course lesson is unlike
   // any other: neither is offered.
+  // A course lesson is drawn by the course, not asked again.
+  retry_b_->setVisible(!s.progress.courseRunning);
   if (s.progress.courseRunning) {
     command1_->setText(QStringLiteral("コースへ"));
     const std::u16string unit = s.courseNewUnit ? s.courseNewUnit(s) : std::u16string();

@@ -2,8 +2,9 @@
 
 // The word drill's result screen `t_kekka`: speed, accuracy and the raw
 // counters of the last drill; on load the run is offered to the ranking and
-// rank.dat is rewritten. After a course lesson it names the unit the lesson
-// brought in and leads back to the course instead.
+// rank.dat is rewritten; もう一度 runs the same drill again. After a course
+// lesson it names the unit the lesson brought in and leads back to the
+// course instead.
 
 #include "records/scoring.h"
 #include "shell/screens/screen.h"
@@ -23,6 +24,8 @@ class WordResultScreen : public Screen {
   const DrillScores& scores() const { return scores_; }
 
  private:
+  void retry();
+
   DrillScores scores_;
   QLabel* title_l_;
   QLabel* label_t_;
@@ -32,6 +35,7 @@ class WordResultScreen : public Screen {
   QLabel* seigo_l_;
   QLabel* newunit_l_;
   QPushButton* command1_;
+  QPushButton* retry_b_;
 };
 
 }  // namespace lk

@@ -123,6 +123,10 @@ WordDrillScreen::WordDrillScreen(ScreenHost& host) : DrillScreen(ScreenId::t_ori
   missCue_->setSingleShot(true);
   missCue_->setInterval(kMissCueMs);
   connect(missCue_, &QTimer::timeout, this, &WordDrillScreen::endMissCue);
+  ghostTimer_ = new QTimer(this);
+  ghostTimer_->setObjectName(QStringLiteral("ghostTimer"));
+  ghostTimer_->setInterval(kGhostTickMs);
+  connect(ghostTimer_, &QTimer::timeout, this, &WordDrillScreen::ghostTick);
 
   new KeyboardGuide(*this, [this] { return drill_ ? std::u16string(drill_->remaining()) : std::u16string(); });
 }
@@ -142,17 +146,11 @@ void WordDrillScreen::load() {
   s.progress.reviewNext = false;
   s.progress.courseRunning = s.progress.courseNext;
   s.progress.courseNext = false;
-  // The drill rewrites the romaji in place; the canonical form is kept for 復習.
-  const std::vector<std::u16string> canonical = s.problems.romaji;
+  s.drillProblems = s.problems;
   recorder_ = std::make_unique<KeystrokeRecorder>(record_, services().clock);
   drill_ = std::make_unique<WordDrill>(s.problems, s.settings, s.result, random ? *random : inOrder,
                                        s.options.flexibleRomaji, recorder_.get());
   loadGhost();
-  asked_.clear();
-  for (int i = 0; i < drill_->questionCount(); ++i) {
-    const auto p = static_cast<std::size_t>(drill_->order()[static_cast<std::size_t>(i)]);
-    asked_.push_back(AskedQuestion{s.problems.text[p], p < canonical.size() ? canonical[p] : std::u16string()});
-  }
 
   ui::setElidedText(title_l_, qs(s.problems.title));
   ui::setElidedText(titlehyouzi_l_, qs(s.problems.title));
@@ -165,6 +163,7 @@ void WordDrillScreen::unload() {
   endMissCue();
   timer1_->stop();
   timer2_->stop();
+  ghostTimer_->stop();
 }
 
 void WordDrillScreen::countdownTick() {
@@ -195,6 +194,7 @@ void WordDrillScreen::showDrillView() {
   }
   showQuestion();
   showGhost();
+  if (ghost_) ghostTimer_->start();
   timer1_->start();
 }
 
@@ -215,8 +215,11 @@ void WordDrillScreen::showQuestion() {
 void WordDrillScreen::clockTick() {
   if (drill_ && drill_->clockTick()) {
     label_t_->setText(QString::number(state().result.elapsedSeconds));
-    showGhost();  // the ghost moves on while the learner pauses
   }
+}
+
+void WordDrillScreen::ghostTick() {
+  if (drill_ && drill_->phase() == WordDrill::Phase::Running) showGhost();
 }
 
 void WordDrillScreen::typed(char16_t ch) {
@@ -226,10 +229,7 @@ void WordDrillScreen::typed(char16_t ch) {
     if (ch == u'\r' && kekka_b_->isVisible()) kekka_b_->click();
     return;
   }
-  const int question = drill_->current();
-  const std::size_t before = record_.keys.size();
   const WordDrill::KeyResult r = drill_->type(ch);
-  noteAskedKeys(question, before);
   for (std::string_view sound : r.sounds) play(sound);
   switch (r.verdict) {
     case WordDrill::Verdict::Ignored:
@@ -242,8 +242,7 @@ void WordDrillScreen::typed(char16_t ch) {
       break;
   }
   if (missCue_->isActive()) endMissCue();
-  ++hits_;
-  showGhost();
+  ++hits_;  // the ghost bar shows it on its next tick
   if (!r.questionDone) {
     // A guide that changed spelling may be longer: only then is it sized again.
     if (r.reshaped) setFittedText(label_q_, qs(drill_->remaining()));
@@ -258,26 +257,10 @@ void WordDrillScreen::typed(char16_t ch) {
   }
 }
 
-void WordDrillScreen::noteAskedKeys(int question, std::size_t before) {
-  if (question < 0 || static_cast<std::size_t>(question) >= asked_.size() || record_.keys.size() == before) return;
-  AskedQuestion& q = asked_[static_cast<std::size_t>(question)];
-  if (q.endKey == 0) {
-    q.firstKey = before;
-    // Each question comes up on the key that finished the one before.
-    for (int i = question - 1; i >= 0; --i) {
-      if (asked_[static_cast<std::size_t>(i)].endKey > 0) {
-        q.shownMs = asked_[static_cast<std::size_t>(i)].doneMs;
-        break;
-      }
-    }
-  }
-  q.endKey = record_.keys.size();
-  q.doneMs = record_.keys.back().ms;
-}
-
 void WordDrillScreen::loadGhost() {
   ghost_.reset();
   hits_ = 0;
+  shownGhost_ = shownOwn_ = -1;
   const AppState& s = state();
   if (!s.options.ghost || !s.progress.ghostCourse || s.progress.reviewRunning || !services().folder) return;
   HistoryStore::Status status;
@@ -300,15 +283,18 @@ void WordDrillScreen::showGhost() {
   // (どの綴りでも counts only keys typed, so charCount grows as it goes).
   const int total = std::max({1, state().result.charCount, hits_, ghost_->keysAt(std::numeric_limits<std::int32_t>::max())});
   const int width = ghost_track_->width();
-  // Only what changed is touched: this runs on every key.
+  // Only what changed is touched, so a tick without news repaints nothing.
   const int ghostWidth = std::min(width, width * ghost / total);
   const int ownWidth = std::min(width, width * hits_ / total);
   if (ghost_fill_->width() != ghostWidth) ghost_fill_->resize(ghostWidth, ghost_fill_->height());
   if (own_fill_->width() != ownWidth) own_fill_->resize(ownWidth, own_fill_->height());
-  const QString lead = qs(ghostLead(hits_, ghost));
-  if (ghost_l_->text() != lead) ghost_l_->setText(lead);
-  ghost_l_->setProperty("ghostKeys", ghost);
-  ghost_l_->setProperty("ownKeys", hits_);
+  if (ghost != shownGhost_ || hits_ != shownOwn_) {
+    shownGhost_ = ghost;
+    shownOwn_ = hits_;
+    ghost_l_->setText(qs(ghostLead(hits_, ghost)));
+    ghost_l_->setProperty("ghostKeys", ghost);
+    ghost_l_->setProperty("ownKeys", hits_);
+  }
   if (ghost_track_->isHidden()) {
     ghost_track_->show();
     ghost_l_->show();
@@ -339,9 +325,9 @@ void WordDrillScreen::endMissCue() {
 
 void WordDrillScreen::showCleared() {
   timer1_->stop();
+  ghostTimer_->stop();
   endRecordedRun(state(), std::move(record_), state().progress.courseRunning ? DrillMode::Course : DrillMode::Word,
                  drill_->questionCount());
-  state().progress.lastRunQuestions = std::move(asked_);
   endMissCue();
   label_q_->setText(QString());
   label_n_->setText(QString());

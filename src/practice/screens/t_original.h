@@ -30,10 +30,15 @@ class WordDrillScreen : public DrillScreen {
 
   void load() override;
 
-  // The handlers of Timer2 (countdown) and Timer1 (clock); tests call them
-  // instead of waiting for the timers.
+  // The handlers of Timer2 (countdown), Timer1 (clock) and the ghost bar's
+  // timer; tests call them instead of waiting for the timers.
   void countdownTick();
   void clockTick();
+  void ghostTick();
+
+  // The ghost bar is redrawn this often, never by a key: a redraw per key
+  // costs the key's way to the screen more than the bar is worth.
+  static constexpr int kGhostTickMs = 100;
 
   const WordDrill* drill() const { return drill_.get(); }
 
@@ -48,8 +53,6 @@ class WordDrillScreen : public DrillScreen {
   void showMarkers();
   // A miss shows the next expected key in red for a moment (AppOptions::missCue).
   void showMissCue();
-  // Files the keys judged by the last type() under the question they answered.
-  void noteAskedKeys(int question, std::size_t before);
   void loadGhost();
   void showGhost();
   void endMissCue();
@@ -58,10 +61,10 @@ class WordDrillScreen : public DrillScreen {
   std::unique_ptr<WordDrill> drill_;
   RunRecord record_;
   std::unique_ptr<KeystrokeRecorder> recorder_;
-  std::vector<AskedQuestion> asked_;
   // The course's best run, raced when the ゴースト option is on; none without one.
   std::optional<GhostRace> ghost_;
-  int hits_ = 0;  // keys accepted in this run  // the questions in the order asked, with their keys
+  int hits_ = 0;  // keys accepted in this run
+  int shownGhost_ = -1, shownOwn_ = -1;  // the numbers the ghost bar shows
 
   QFrame* kanban_;
   QLabel* title_l_;
@@ -89,6 +92,7 @@ class WordDrillScreen : public DrillScreen {
   QTimer* timer1_;
   QTimer* timer2_;
   QTimer* missCue_;
+  QTimer* ghostTimer_;
 };
 
 }  // namespace lk

@@ -110,7 +110,9 @@ AnalysisScreen::AnalysisScreen(ScreenHost& host) : Screen(ScreenId::bunseki, hos
   review_b_ = new QPushButton(QStringLiteral("間違えた問題を練習"), run);
   review_b_->setObjectName(QStringLiteral("review_b"));
   review_b_->setGeometry(630, 4, 170, 28);
-  connect(review_b_, &QPushButton::clicked, this, &AnalysisScreen::startReview);
+  connect(review_b_, &QPushButton::clicked, this, [this] {
+    if (const RunRecord* r = shownRun()) startReview(*r);
+  });
   addLabel(run, QStringLiteral("missed_units_caption"), QStringLiteral("ミスの多い文字"), QRect(10, 36, 250, 22), 11);
   missed_units_ = addList(run, QStringLiteral("missed_units"), QStringLiteral("ミスの多い文字"), QRect(10, 60, 250, 170));
   addLabel(run, QStringLiteral("missed_keys_caption"), QStringLiteral("ミスの多いキー"), QRect(275, 36, 250, 22), 11);
@@ -155,11 +157,18 @@ AnalysisScreen::AnalysisScreen(ScreenHost& host) : Screen(ScreenId::bunseki, hos
   weak_units_ = addList(hist, QStringLiteral("weak_units"), QStringLiteral("苦手な文字"), QRect(550, 150, 250, 140));
   addLabel(hist, QStringLiteral("run_list_caption"), QStringLiteral("練習の記録"), QRect(550, 296, 150, 22), 11);
   run_list_ = addList(hist, QStringLiteral("run_list"), QStringLiteral("練習の記録"), QRect(550, 320, 250, 124));
+  run_review_b_ = new QPushButton(QStringLiteral("間違えた問題を練習"), hist);
+  run_review_b_->setObjectName(QStringLiteral("run_review_b"));
+  run_review_b_->setGeometry(550, 450, 164, 28);
+  connect(run_review_b_, &QPushButton::clicked, this, [this] {
+    if (chosenRun_) startReview(*chosenRun_);
+  });
   run_replay_b_ = new QPushButton(QStringLiteral("再生"), hist);
   run_replay_b_->setObjectName(QStringLiteral("run_replay_b"));
   run_replay_b_->setGeometry(720, 450, 80, 28);
   connect(run_replay_b_, &QPushButton::clicked, this, &AnalysisScreen::replayChosenRun);
   connect(run_list_, &QListWidget::itemActivated, this, [this] { replayChosenRun(); });
+  connect(run_list_, &QListWidget::currentRowChanged, this, &AnalysisScreen::chooseRun);
   tabs_->addTab(hist, QStringLiteral("履歴"));
 
   // The speed profile of this run, charted, beside the kana pairs that
@@ -255,9 +264,8 @@ void AnalysisScreen::showRun() {
 void AnalysisScreen::showProfile() {
   const RunRecord* r = shownRun();
   replay_b_->setEnabled(r && !r->keys.empty());
-  const ProgressState& p = state().progress;
-  // Only the last drill of this session knows its questions.
-  review_b_->setEnabled(r == &p.lastRun && !reviewQuestions(p.lastRunQuestions, p.lastRun).empty());
+  // Runs kept before questions were have none to ask again.
+  review_b_->setEnabled(r && !reviewQuestions(*r).empty());
 
   auto* chart = new QChart;
   chart->legend()->setAlignment(Qt::AlignBottom);
@@ -346,8 +354,19 @@ void AnalysisScreen::showRunList() {
       runListIds_.push_back(it->id);
     }
   }
+  // Choosing the first row reads its run (currentRowChanged); an empty list disables the buttons.
   if (run_list_->count() > 0) run_list_->setCurrentRow(0);
-  run_replay_b_->setEnabled(run_list_->count() > 0);
+  else chooseRun(-1);
+}
+
+void AnalysisScreen::chooseRun(int row) {
+  chosenRun_.reset();
+  if (store_ && row >= 0 && static_cast<std::size_t>(row) < runListIds_.size()) {
+    std::vector<RunRecord> runs = store_->records({runListIds_[static_cast<std::size_t>(row)]});
+    if (!runs.empty()) chosenRun_ = std::move(runs.front());
+  }
+  run_replay_b_->setEnabled(chosenRun_.has_value());
+  run_review_b_->setEnabled(chosenRun_ && !reviewQuestions(*chosenRun_).empty());
 }
 
 void AnalysisScreen::replay(const RunRecord& run) {
@@ -357,22 +376,18 @@ void AnalysisScreen::replay(const RunRecord& run) {
 }
 
 void AnalysisScreen::replayChosenRun() {
-  const int row = run_list_->currentRow();
-  if (!store_ || row < 0 || static_cast<std::size_t>(row) >= runListIds_.size()) return;
-  const std::vector<RunRecord> runs = store_->records({runListIds_[static_cast<std::size_t>(row)]});
-  if (!runs.empty()) replay(runs.front());
+  if (chosenRun_) replay(*chosenRun_);
 }
 
-void AnalysisScreen::startReview() {
+void AnalysisScreen::startReview(const RunRecord& run) {
   AppState& s = state();
-  const ProgressState& p = s.progress;
-  const std::vector<std::size_t> picked = reviewQuestions(p.lastRunQuestions, p.lastRun);
+  const std::vector<std::size_t> picked = reviewQuestions(run);
   if (picked.empty()) return;
   ProblemSet set;
-  set.title = reviewTitle(p.lastRun.title);
+  set.title = reviewTitle(run.title);
   for (std::size_t q : picked) {
-    set.text.push_back(p.lastRunQuestions[q].text);
-    set.romaji.push_back(p.lastRunQuestions[q].romaji);
+    set.text.push_back(run.asked[q].text);
+    set.romaji.push_back(run.asked[q].romaji);
   }
   set.count = static_cast<int>(set.text.size());
   set.askInOrder = true;

@@ -11,7 +11,7 @@
 // shows the run's speed profile (a third page charts it beside the slowest
 // and most-missed kana pairs of this run and the last 20), opens the replay
 // view (再生) and starts the 復習 drill of its missed questions; the history
-// page lists the runs, each of which can be replayed.
+// page lists the runs, each of which can be replayed or reviewed so.
 
 #include <memory>
 #include <optional>
@@ -58,8 +58,11 @@ class AnalysisScreen : public Screen {
   void showRunList();
   void showPairs();
   void replay(const RunRecord& run);
+  // The run picked in the history's run list, read whole from the store.
+  void chooseRun(int row);
   void replayChosenRun();
-  void startReview();
+  // A word drill of the run's missed and slowest questions (間違えた問題を練習).
+  void startReview(const RunRecord& run);
 
   std::unique_ptr<HistoryStore> store_;
   // Why store_ is null: CannotOpen when there is no store yet.
@@ -83,10 +86,12 @@ class AnalysisScreen : public Screen {
   QPushButton* review_b_;
   QListWidget* run_list_;
   QPushButton* run_replay_b_;
+  QPushButton* run_review_b_;
   QListWidget* slow_pairs_;
   QListWidget* slow_pairs_recent_;
   QListWidget* missed_pairs_recent_;
   std::vector<std::int64_t> runListIds_;  // run_list_'s rows, newest first
+  std::optional<RunRecord> chosenRun_;     // the row picked in run_list_
 };
 
 }  // namespace lk

@@ -24,33 +24,51 @@ QString seconds(int ms) { return QString::number(ms / 1000.0, 'f', 1); }
 ReplayView::ReplayView(const RunRecord& run, QWidget* parent) : QDialog(parent), run_(run), profile_(profileRun(run)) {
   setObjectName(QStringLiteral("replay_view"));
   setWindowTitle(QStringLiteral("再生　") + ui::qs(run.title));
-  resize(700, 260);
+  // Room above the keys for the question, when the run kept its questions.
+  const int top = run_.asked.empty() ? 0 : 76;
+  resize(700, 260 + top);
+
+  question_l_ = new QLabel(this);
+  question_l_->setObjectName(QStringLiteral("replay_question"));
+  question_l_->setAccessibleName(QStringLiteral("問題"));
+  question_l_->setTextFormat(Qt::PlainText);
+  question_l_->setAlignment(Qt::AlignCenter);
+  question_l_->setGeometry(20, 12, 660, 40);
+  question_l_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+  romaji_l_ = new QLabel(this);
+  romaji_l_->setObjectName(QStringLiteral("replay_romaji"));
+  romaji_l_->setTextFormat(Qt::PlainText);
+  romaji_l_->setAlignment(Qt::AlignCenter);
+  romaji_l_->setGeometry(20, 54, 660, 26);
+  romaji_l_->setStyleSheet(QStringLiteral("color: #1d4f91; font-size: 16px;"));
+  question_l_->setVisible(top > 0);
+  romaji_l_->setVisible(top > 0);
 
   keys_l_ = new QLabel(this);
   keys_l_->setObjectName(QStringLiteral("replay_keys"));
   keys_l_->setTextFormat(Qt::RichText);
-  keys_l_->setGeometry(20, 16, 660, 90);
+  keys_l_->setGeometry(20, 16 + top, 660, 90);
   keys_l_->setWordWrap(true);
   keys_l_->setStyleSheet(QStringLiteral("background: white; font-size: 20px; font-family: monospace;"));
   keys_l_->setAccessibleName(QStringLiteral("打鍵"));
   miss_l_ = new QLabel(this);
   miss_l_->setObjectName(QStringLiteral("replay_miss"));
-  miss_l_->setGeometry(20, 112, 500, 26);
+  miss_l_->setGeometry(20, 112 + top, 500, 26);
   time_l_ = new QLabel(this);
   time_l_->setObjectName(QStringLiteral("replay_time"));
-  time_l_->setGeometry(530, 112, 150, 26);
+  time_l_->setGeometry(530, 112 + top, 150, 26);
   time_l_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   time_bar_ = new QSlider(Qt::Horizontal, this);
   time_bar_->setObjectName(QStringLiteral("time_bar"));
   time_bar_->setAccessibleName(QStringLiteral("時間"));
-  time_bar_->setGeometry(20, 146, 660, 26);
+  time_bar_->setGeometry(20, 146 + top, 660, 26);
   time_bar_->setRange(0, std::max(profile_.runMs, 1));
   connect(time_bar_, &QSlider::sliderMoved, this, [this](int ms) { setPositionMs(ms); });
 
   play_b_ = new QPushButton(QStringLiteral("再生"), this);
   play_b_->setObjectName(QStringLiteral("play_b"));
-  play_b_->setGeometry(20, 190, 110, 34);
+  play_b_->setGeometry(20, 190 + top, 110, 34);
   connect(play_b_, &QPushButton::clicked, this, [this] { playing_ ? pause() : play(); });
   speed_c_ = new QComboBox(this);
   speed_c_->setObjectName(QStringLiteral("speed_c"));
@@ -58,14 +76,14 @@ ReplayView::ReplayView(const RunRecord& run, QWidget* parent) : QDialog(parent),
   speed_c_->addItem(QStringLiteral("1×"), 1);
   speed_c_->addItem(QStringLiteral("2×"), 2);
   speed_c_->addItem(QStringLiteral("4×"), 4);
-  speed_c_->setGeometry(140, 192, 80, 30);
+  speed_c_->setGeometry(140, 192 + top, 80, 30);
   next_miss_b_ = new QPushButton(QStringLiteral("次のミス"), this);
   next_miss_b_->setObjectName(QStringLiteral("next_miss_b"));
-  next_miss_b_->setGeometry(230, 190, 120, 34);
+  next_miss_b_->setGeometry(230, 190 + top, 120, 34);
   connect(next_miss_b_, &QPushButton::clicked, this, [this] { jumpToNextMiss(); });
   auto* close_b = new QPushButton(QStringLiteral("閉じる"), this);
   close_b->setObjectName(QStringLiteral("close_b"));
-  close_b->setGeometry(580, 190, 100, 34);
+  close_b->setGeometry(580, 190 + top, 100, 34);
   connect(close_b, &QPushButton::clicked, this, &QDialog::close);
 
   timer_ = new QTimer(this);
@@ -118,8 +136,33 @@ void ReplayView::show_() {
   for (int i = 0; i < static_cast<int>(profile_.missCosts.size()); ++i) {
     if (static_cast<int>(profile_.missCosts[static_cast<std::size_t>(i)].key) < shown_) missShown_ = i;
   }
+  // The question whose first key is the latest shown; the first one before any key.
+  int question = run_.asked.empty() ? -1 : 0;
+  for (std::size_t q = 1; q < run_.asked.size(); ++q) {
+    if (static_cast<int>(run_.asked[q].firstKey) < shown_) question = static_cast<int>(q);
+    else break;
+  }
+  if (question != questionShown_) {
+    questionShown_ = question;
+    const RunQuestion* q = question >= 0 ? &run_.asked[static_cast<std::size_t>(question)] : nullptr;
+    question_l_->setText(q ? ui::qs(q->text) : QString());
+    // Its keys as the drill asked them (the key settings' spelling, or in
+    // どの綴りでも the one typed): the hits of the question; its canonical
+    // romaji when none came.
+    std::u16string keys;
+    if (q) {
+      const auto [first, end] = run_.keysOf(static_cast<std::size_t>(question));
+      for (std::size_t i = first; i < end; ++i) {
+        if (run_.keys[i].hit) keys += run_.keys[i].typed;
+      }
+      if (keys.empty()) keys = q->romaji;
+    }
+    romaji_l_->setText(ui::qs(keys));
+  }
+  // The keys of the question on screen (all of them for a run without questions).
+  const int from = question >= 0 ? static_cast<int>(run_.keysOf(static_cast<std::size_t>(question)).first) : 0;
   QString html;
-  for (int i = std::max(0, shown_ - kShownKeys); i < shown_; ++i) {
+  for (int i = std::max(from, shown_ - kShownKeys); i < shown_; ++i) {
     const Keystroke& k = run_.keys[static_cast<std::size_t>(i)];
     html += k.hit ? keyHtml(k.typed) : QStringLiteral("<span style=\"color:#d02020\"><s>%1</s></span>").arg(keyHtml(k.typed));
   }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The replay view (再生): one run's keystrokes appearing at their recorded
-// times, misses in red with the key that came and the time each cost, a
-// time bar, pause, 1×/2×/4× and a jump to the next miss. It only plays a
+// The replay view (再生): one run's questions as the drill showed them and
+// its keystrokes appearing at their recorded times, misses in red with the
+// key that came and the time each cost, a time bar, pause, 1×/2×/4× and a
+// jump to the next miss. A run kept without its questions shows the keys only. It only plays a
 // RunRecord; what it shows is worked out by progress/run_profile.h.
 
 #include <QDialog>
@@ -41,6 +42,9 @@ class ReplayView : public QDialog {
   // Keys shown so far (at or before the position), and the latest miss among them (-1: none).
   int keysShown() const { return shown_; }
   int missShown() const { return missShown_; }
+  // The question on screen at the position: index into the run's questions,
+  // -1 for a run without them. Each question comes up with its first key.
+  int questionShown() const { return questionShown_; }
 
  private:
   void show_();
@@ -50,7 +54,10 @@ class ReplayView : public QDialog {
   int positionMs_ = 0;
   int shown_ = 0;
   int missShown_ = -1;
+  int questionShown_ = -1;
   bool playing_ = false;
+  QLabel* question_l_;
+  QLabel* romaji_l_;
   QLabel* keys_l_;
   QLabel* miss_l_;
   QLabel* time_l_;
