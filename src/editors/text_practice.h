@@ -25,6 +25,7 @@ inline constexpr int kLowerLineKeys = 36;
 inline constexpr std::size_t kDefaultTitleLength = 20;
 
 inline constexpr std::u16string_view kMsgUnknownReading = u"読みが分からない問題があります。";
+inline constexpr std::u16string_view kMsgOnlyFirstQuestions = u"問題が50問を超えています。最初の50問を練習しますか？";
 
 enum class TextEncoding { Utf8, Utf8WithBom, ShiftJis };
 

@@ -12,6 +12,7 @@
 
 #include "editors/screens/qt_text.h"
 #include "engine/input_text.h"
+#include "practice/word_drill.h"
 #include "shell/app_state.h"
 #include "shell/screens/picture_button.h"
 #include "records/text_file.h"
@@ -243,6 +244,11 @@ bool TextPracticeScreen::checkQuestions() {
 
 void TextPracticeScreen::start() {
   if (!checkQuestions()) return;
+  // The drill has a marker for each of its questions and asks no more; say
+  // so before the rest of a long text is silently left out.
+  if (questions_.size() > static_cast<std::size_t>(WordDrill::kMarkerCount) && services().messages &&
+      !services().messages->askYesNo(kMsgOnlyFirstQuestions, u"テキスト練習"))
+    return;
   fillProblemSet(state().problems, title(), questions_);
   handOver(ScreenId::t_original);
 }

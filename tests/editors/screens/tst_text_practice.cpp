@@ -103,6 +103,7 @@ class TstTextPractice : public QObject {
     QVERIFY(!red(0));
 
     QVERIFY(h->click("kaisi_b"));
+    QVERIFY(h->fakes.messages.asked.empty());
     QCOMPARE(h->currentId(), ScreenId::t_original);
     auto* drill = qobject_cast<lk::WordDrillScreen*>(h->current());
     QVERIFY(drill);
@@ -115,6 +116,26 @@ class TstTextPractice : public QObject {
     QVERIFY(h->find<QWidget>("kekka_b")->isVisible());
     // No title typed: the run is kept under the start of the text.
     QCOMPARE(h->state.progress.lastRun.title, std::u16string(u"私は学生です。 本を読む。雨だ。"));
+  }
+
+  // The drill asks at most 50 questions: a longer text asks first, and No
+  // leaves the learner on the screen with the text as it was.
+  void moreThanFiftySentencesAskBeforeTheRestIsLeftOut() {
+    openFromMenu();
+    QString text;
+    for (int i = 0; i < 51; ++i) text += QStringLiteral("雨だ。\n");
+    paste(text);
+    readText();
+    QCOMPARE(table()->rowCount(), 51);
+    QVERIFY(h->click("kaisi_b"));
+    QCOMPARE(h->fakes.messages.asked.size(), std::size_t{1});
+    QCOMPARE(h->fakes.messages.asked[0].text, std::u16string(lk::kMsgOnlyFirstQuestions));
+    QCOMPARE(h->currentId(), ScreenId::text_practice);
+    QCOMPARE(table()->rowCount(), 51);
+    h->fakes.messages.answers = {true};
+    QVERIFY(h->click("kaisi_b"));
+    QCOMPARE(h->currentId(), ScreenId::t_original);
+
   }
 
   void unknownReadingIsMarkedAndBlocksUntilFilled() {
