@@ -85,7 +85,12 @@ int main(int argc, char** argv) {
 
   const fs::path db = fs::temp_directory_path() / "lk_bench_course.db";
   std::mt19937 gen(1);
-  if (!fs::exists(db)) {
+  if (fs::exists(db)) {
+    // A store left by an older build is upgraded once here, or every read
+    // below would upgrade a copy of it in memory and be timed doing so.
+    lk::HistoryStore::Status st;
+    lk::HistoryStore::open(db, st);
+  } else {
     lk::HistoryStore::Status st;
     auto store = lk::HistoryStore::open(db, st);
     std::vector<lk::RunRecord> runs;
