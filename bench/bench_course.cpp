@@ -156,12 +156,18 @@ int main(int argc, char** argv) {
                 later.worst, later.best, later.cpuWorst);
   }
 
-  // The screen: its first visit reads the word list and the store; later
-  // visits replay only what was added since.
+  // The screen: its first visit reads the word list and the store (and
+  // makes the program's first chart); later visits replay only what was
+  // added since.
   {
     lk::test::GuiHarness h({lk::registerPracticeScreens, lk::registerCourseScreens});
     fs::copy_file(list, h.fakes.folder.root / lk::kCourseWordsFileName);
     fs::copy_file(copy, h.fakes.folder.root / lk::kHistoryFileName);
+    // The learner comes from the training menu, so the widgets, style and
+    // fonts every screen shares are up before the course's first visit.
+    h.open(lk::ScreenId::t_menu);
+    h.current()->close();
+    lk::test::GuiHarness::settle();
     Figures firstOpen, laterOpen;
     for (int i = 0; i < 6; ++i) {
       if (i == 0) h.state.course.reset();
